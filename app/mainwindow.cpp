@@ -1,0 +1,108 @@
+#include "app/mainwindow.h"
+
+#include "app/dockposition.h"
+#include "dialogs/aboutdialogclass.h"
+#include "dialogs/helpdialogclass.h"
+#include "simulation/simulationclass.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+
+MainWindow::MainWindow()
+    : QMainWindow(nullptr), params(zeroParameterSet()), simulation(nullptr), windowReady(false)
+{
+    ui.setupUi(this);
+
+    homeDir = QDir::homePath();
+    projectDir = homeDir;
+    windowReady = false;
+
+    if (translator.load(QStringLiteral(":/res/resources/qtbase_de.qm")))
+        QCoreApplication::installTranslator(&translator);
+
+    ui.retranslateUi(this);
+
+    simulation = new SimulationClass(this);
+
+    // String-based on purpose: actionSave's triggered() reaches the argument-less
+    // form of s_saveProject.
+    connect(simulation, SIGNAL(simulationClosed()), this, SLOT(s_simulationClosed()));
+    connect(ui.slideMinTemp, SIGNAL(valueChanged(int)), this, SLOT(s_minTempChanged(int)));
+    connect(ui.slideMaxTemp, SIGNAL(valueChanged(int)), this, SLOT(s_maxTempChanged(int)));
+    connect(ui.slideIceTemp, SIGNAL(valueChanged(int)), this, SLOT(s_iceTempChanged(int)));
+    connect(ui.slideMinHumid, SIGNAL(valueChanged(int)), this, SLOT(s_minHumidChanged(int)));
+    connect(ui.slideMaxHumid, SIGNAL(valueChanged(int)), this, SLOT(s_maxHumidChanged(int)));
+    connect(ui.slideHystHumid, SIGNAL(valueChanged(int)), this, SLOT(s_hystHumidChanged(int)));
+    connect(ui.slideHystTemp, SIGNAL(valueChanged(int)), this, SLOT(s_hystTempChanged(int)));
+    connect(ui.spinSecond, SIGNAL(valueChanged(int)), this, SLOT(s_intervalChanged(int)));
+    connect(ui.spinMinute, SIGNAL(valueChanged(int)), this, SLOT(s_intervalChanged(int)));
+    connect(ui.spinHour, SIGNAL(valueChanged(int)), this, SLOT(s_intervalChanged(int)));
+    connect(ui.actionSimulation, SIGNAL(toggled(bool)), this, SLOT(s_showSimulation(bool)));
+    connect(ui.actionDock, SIGNAL(toggled(bool)), simulation, SLOT(s_dock(bool)));
+    connect(ui.actionLoad, SIGNAL(triggered()), this, SLOT(s_openProject()));
+    connect(ui.actionSave, SIGNAL(triggered()), this, SLOT(s_saveProject()));
+    connect(ui.actionSaveAs, SIGNAL(triggered()), this, SLOT(s_saveProjectAs()));
+    connect(ui.actionExport, SIGNAL(triggered()), this, SLOT(s_exportProject()));
+    connect(ui.actionPrint, SIGNAL(triggered()), this, SLOT(s_printProject()));
+    connect(ui.actionExportPDF, SIGNAL(triggered()), this, SLOT(s_exportPDF()));
+    connect(ui.actionAbout, SIGNAL(triggered()), this, SLOT(s_about()));
+    connect(ui.actionHelp, SIGNAL(triggered()), this, SLOT(s_help()));
+    connect(ui.actionExit, SIGNAL(triggered()), this, SLOT(s_exit()));
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::updateDockPosition()
+{
+    simulation->setDockPosition(dockPoint(pos(), width()));
+}
+
+void MainWindow::moveEvent(QMoveEvent *)
+{
+    if (windowReady)
+        updateDockPosition();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *)
+{
+    if (windowReady)
+        updateDockPosition();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    writeSettings();
+    event->accept();
+}
+
+void MainWindow::s_exit()
+{
+    close();
+}
+
+void MainWindow::s_help()
+{
+    // The dialog runs modally inside its constructor.
+    auto *dialog = new HelpDialogClass(this);
+    dialog->deleteLater();
+}
+
+void MainWindow::s_about()
+{
+    auto *dialog = new AboutDialogClass(this);
+    dialog->deleteLater();
+}
+
+void MainWindow::s_showSimulation(bool show)
+{
+    if (show)
+        simulation->show();
+    else
+        simulation->hide();
+}
+
+void MainWindow::s_simulationClosed()
+{
+    ui.actionSimulation->setChecked(false);
+}

@@ -1,0 +1,73 @@
+#ifndef KLIMORA_MAINWINDOW_H
+#define KLIMORA_MAINWINDOW_H
+
+#include "params/parameterset.h"
+#include "ui_MainDialog.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <QTranslator>
+
+class QPrinter;
+class SimulationClass;
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    MainWindow();
+    ~MainWindow() override;
+
+    void readSettings();
+    void writeSettings();
+    void formToRecord();
+    void recordToForm();
+    void updateDockPosition();
+
+    // Read-only views for the tests and the report.
+    const ParameterSet &parameters() const { return params; }
+    const QString &currentProjectDir() const { return projectDir; }
+    const QString &currentFileName() const { return fileName; }
+    SimulationClass *simulationWindow() const { return simulation; }
+    bool isWindowReady() const { return windowReady; }
+
+public slots:
+    void s_exit();
+    void s_help();
+    void s_about();
+    void s_openProject();
+    void s_saveProject(QString *fName = nullptr);
+    void s_saveProjectAs();
+    void s_exportProject();
+    void s_printProject();
+    void s_exportPDF();
+    void s_printDocument(QPrinter *printer);
+    void s_showSimulation(bool show);
+    void s_minTempChanged(int value);
+    void s_maxTempChanged(int value);
+    void s_minHumidChanged(int value);
+    void s_maxHumidChanged(int value);
+    void s_iceTempChanged(int value);
+    void s_hystTempChanged(int value);
+    void s_hystHumidChanged(int value);
+    void s_intervalChanged(int value);
+    void s_simulationClosed();
+
+protected:
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    Ui_MainDialog ui;
+    QTranslator translator;
+    ParameterSet params;
+    QString homeDir;
+    QString projectDir;
+    QString fileName;
+    SimulationClass *simulation;
+    bool windowReady;
+};
+
+#endif

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts Klimora-Vuvir.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+install_packages
+configure_and_build
+exec "$BUILD_DIR/Klimora-Vuvir" "$@"

@@ -1,0 +1,28 @@
+#ifndef KLIMORA_SIMULATIONCLASS_H
+#define KLIMORA_SIMULATIONCLASS_H
+
+#include <QDialog>
+#include <QPoint>
+
+class SimulationClass : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit SimulationClass(QWidget *parent);
+
+    void setDockPosition(const QPoint &point);
+    void setLimit(int index, int value);
+
+signals:
+    void simulationClosed();
+
+public slots:
+    void s_dock(bool on);
+
+private:
+    bool docked = false;
+    QPoint dockPosition;
+};
+
+#endif
