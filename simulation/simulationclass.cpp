@@ -12,7 +12,16 @@ void SimulationClass::setDockPosition(const QPoint &point)
         move(dockPosition);
 }
 
-void SimulationClass::setLimit(int, int) {}
+void SimulationClass::setLimit(int index, int value)
+{
+    if (index >= 0 && index < 7)
+        limits[index] = value;
+}
+
+int SimulationClass::limit(int index) const
+{
+    return index >= 0 && index < 7 ? limits[index] : 0;
+}
 
 void SimulationClass::s_dock(bool on)
 {

@@ -13,6 +13,8 @@ public:
 
     void setDockPosition(const QPoint &point);
     void setLimit(int index, int value);
+    // The limit stored under a setLimit index; 0 for an index outside 0..6.
+    int limit(int index) const;
 
 signals:
     void simulationClosed();
@@ -23,6 +25,7 @@ public slots:
 private:
     bool docked = false;
     QPoint dockPosition;
+    int limits[7] = {};
 };
 
 #endif
