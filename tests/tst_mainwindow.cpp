@@ -1,0 +1,139 @@
+#include "app/dockposition.h"
+#include "app/mainwindow.h"
+#include "simulation/simulationclass.h"
+#include "testsupport.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void dockArithmetic_data();
+    void dockArithmetic();
+    void construction();
+    void catalogueLivesWithWindow();
+    void noDockingBeforeReady();
+    void simulationFollowsWhenReady_data();
+    void simulationFollowsWhenReady();
+    void exitClosesWindow();
+};
+
+void TestMainWindow::dockArithmetic_data()
+{
+    QTest::addColumn<QPoint>("frame");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QPoint>("dock");
+    QTest::newRow("default window") << QPoint(63, 85) << 482 << QPoint(561, 101);
+    QTest::newRow("origin") << QPoint(0, 0) << 512 << QPoint(528, 16);
+    QTest::newRow("left of the screen") << QPoint(-300, -10) << 482 << QPoint(198, 6);
+}
+
+void TestMainWindow::dockArithmetic()
+{
+    QFETCH(QPoint, frame);
+    QFETCH(int, width);
+    QFETCH(QPoint, dock);
+    QCOMPARE(dockPoint(frame, width), dock);
+}
+
+void TestMainWindow::construction()
+{
+    MainWindow window;
+    QCOMPARE(window.objectName(), QStringLiteral("MainDialog"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Klimora-Vuvir V 2.1"));
+    QCOMPARE(window.size(), QSize(512, 672));
+    QVERIFY(!window.isWindowReady());
+    QCOMPARE(window.currentProjectDir(), QDir::homePath());
+    QVERIFY(window.currentFileName().isEmpty());
+    QVERIFY(window.simulationWindow());
+    QCOMPARE(window.simulationWindow()->parent(), &window);
+    QVERIFY(!window.simulationWindow()->isVisible());
+    // The form texts survive the second pass after the catalogue is installed.
+    auto *hint = window.findChild<QLabel *>(QStringLiteral("labelHintA"));
+    QVERIFY(hint);
+    QCOMPARE(window.findChild<QAction *>(QStringLiteral("actionAbout"))->text(),
+             QString::fromUtf8("\xc3\x9c" "ber"));
+}
+
+void TestMainWindow::catalogueLivesWithWindow()
+{
+    auto cancelText = [] {
+        QDialogButtonBox box(QDialogButtonBox::Cancel);
+        return box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&'));
+    };
+    QCOMPARE(cancelText(), QStringLiteral("Cancel"));
+    {
+        MainWindow window;
+        QCOMPARE(cancelText(), QStringLiteral("Abbrechen"));
+    }
+    QCOMPARE(cancelText(), QStringLiteral("Cancel"));
+}
+
+void TestMainWindow::noDockingBeforeReady()
+{
+    MainWindow window;
+    SimulationClass *simulation = window.simulationWindow();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    simulation->s_dock(true);
+    simulation->show();
+    QTRY_COMPARE(simulation->pos(), QPoint(0, 0));
+
+    window.move(200, 150);
+    window.resize(600, 700);
+    QCoreApplication::processEvents();
+    QCOMPARE(simulation->pos(), QPoint(0, 0));
+    QVERIFY(!window.isWindowReady());
+}
+
+void TestMainWindow::simulationFollowsWhenReady_data()
+{
+    QTest::addColumn<QPoint>("move");    // applied to the main window's position
+    QTest::addColumn<int>("growLeft");   // pixels added at the left edge
+    QTest::addColumn<int>("growRight");  // pixels added at the right edge
+    QTest::addColumn<QPoint>("shift");   // expected movement of the simulation window
+    QTest::newRow("moved by (30, -20)") << QPoint(30, -20) << 0 << 0 << QPoint(30, -20);
+    QTest::newRow("widened right by 40") << QPoint() << 0 << 40 << QPoint(40, 0);
+    QTest::newRow("widened left by 40") << QPoint() << 40 << 0 << QPoint(0, 0);
+}
+
+void TestMainWindow::simulationFollowsWhenReady()
+{
+    QFETCH(QPoint, move);
+    QFETCH(int, growLeft);
+    QFETCH(int, growRight);
+    QFETCH(QPoint, shift);
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.move(100, 100);
+    window.resize(700, 700);
+    window.readSettings();
+    window.findChild<QAction *>(QStringLiteral("actionDock"))->setChecked(true);
+    SimulationClass *simulation = window.simulationWindow();
+    simulation->show();
+    QTRY_COMPARE(simulation->pos(), dockPoint(window.pos(), window.width()));
+    const QPoint before = simulation->pos();
+
+    if (!move.isNull())
+        window.move(window.pos() + move);
+    if (growLeft || growRight)
+        window.setGeometry(window.geometry().adjusted(-growLeft, 0, growRight, 0));
+    QTRY_COMPARE(simulation->pos(), before + shift);
+}
+
+void TestMainWindow::exitClosesWindow()
+{
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.readSettings();
+    window.findChild<QAction *>(QStringLiteral("actionExit"))->trigger();
+    QVERIFY(!window.isVisible());
+}
+
+KLIMORA_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

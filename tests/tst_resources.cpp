@@ -1,0 +1,124 @@
+#include "testsupport.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QImageReader>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTranslator>
+
+class TestResources : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pictures_data();
+    void pictures();
+    void windowsIcon();
+    void licenceDocument();
+    void catalogueTranslatesToolkitButtons();
+};
+
+void TestResources::pictures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QSize>("size");
+    const struct
+    {
+        const char *name;
+        const char *format;
+        int w, h;
+    } table[] = {
+        {"open.png", "png", 32, 32},          {"save.png", "png", 32, 32},
+        {"saveas.png", "png", 32, 32},        {"print.png", "png", 32, 32},
+        {"exportpdf.png", "png", 32, 32},     {"export.png", "png", 256, 256},
+        {"exit.png", "png", 32, 32},          {"help.png", "png", 32, 32},
+        {"about.png", "png", 32, 32},         {"SD.png", "png", 64, 64},
+        {"veltrix.png", "png", 256, 40},      {"qtlogo.png", "png", 64, 64},
+        {"screw.png", "png", 20, 20},         {"bug.png", "png", 128, 128},
+        {"exec.png", "png", 128, 128},        {"zepha.jpg", "jpeg", 172, 300},
+        {"inside.png", "png", 30, 30},        {"outside.png", "png", 30, 30},
+        {"temp 04 high.png", "png", 25, 50},  {"temp 04 low.png", "png", 25, 50},
+        {"humidity.png", "png", 50, 50},      {"red_small.png", "png", 12, 12},
+        {"yellow_small.png", "png", 12, 12},  {"green_small.png", "png", 12, 12},
+        {"grey_small.png", "png", 12, 12},
+    };
+    for (const auto &row : table)
+        QTest::newRow(row.name) << QString::fromLatin1(row.name) << QByteArray(row.format)
+                                << QSize(row.w, row.h);
+}
+
+void TestResources::pictures()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, format);
+    QFETCH(QSize, size);
+    QImageReader reader(QStringLiteral(":/res/resources/") + name);
+    QCOMPARE(reader.format(), format);
+    const QImage image = reader.read();
+    QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
+    QCOMPARE(image.size(), size);
+}
+
+void TestResources::windowsIcon()
+{
+    QFile file(QStringLiteral(":/res/resources/Klimora-Vuvir.ico"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray ico = file.readAll();
+    QVERIFY(ico.size() > 22);
+    // ICONDIR: reserved 0, type 1, one image; ICONDIRENTRY: 48 x 48, 1 plane, 32 bpp.
+    QCOMPARE(ico.left(6).toHex(), QByteArray("000001000100"));
+    QCOMPARE(quint8(ico.at(6)), quint8(48));
+    QCOMPARE(quint8(ico.at(7)), quint8(48));
+    QCOMPARE(ico.mid(10, 4).toHex(), QByteArray("01002000"));
+}
+
+void TestResources::licenceDocument()
+{
+    QFile file(QStringLiteral(":/res/resources/license.html"));
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QByteArray html = file.readAll();
+    for (const char c : html)
+        QVERIFY2(static_cast<unsigned char>(c) < 0x80, "the licence document is plain ASCII");
+    QVERIFY(html.startsWith("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\""));
+    QVERIFY(html.contains("charset=windows-1252"));
+    QVERIFY(html.contains("qrichtext"));
+    QVERIFY(html.contains("GNU GENERAL PUBLIC LICENSE"));
+    QVERIFY(html.contains("Version 3, 29 June 2007"));
+    QVERIFY(html.contains("END OF TERMS AND CONDITIONS"));
+    QVERIFY(html.contains("5.12.2"));
+
+    // The whole licence is there, paragraph by paragraph, not an excerpt.
+    QFile gpl(QStringLiteral("/usr/share/common-licenses/GPL-3"));
+    if (!gpl.open(QIODevice::ReadOnly | QIODevice::Text))
+        QSKIP("the system's copy of the GPL is not installed");
+    QTextDocument doc;
+    doc.setHtml(QString::fromUtf8(html));
+    const QString shown = doc.toPlainText().simplified();
+    const QString upToEnd = QString::fromUtf8(gpl.readAll()).section(
+        QStringLiteral("END OF TERMS AND CONDITIONS"), 0, 0);
+    QVERIFY(shown.contains(upToEnd.simplified()));
+}
+
+void TestResources::catalogueTranslatesToolkitButtons()
+{
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/res/resources/qtbase_de.qm")));
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
+
+    QMessageBox message(QMessageBox::Critical, QStringLiteral("Fehler"), QStringLiteral("Text"),
+                        QMessageBox::Ok | QMessageBox::Close);
+    QCOMPARE(message.button(QMessageBox::Close)->text(), QString::fromUtf8("Schlie\xc3\x9f" "en"));
+
+    QCoreApplication::removeTranslator(&translator);
+    QDialogButtonBox english(QDialogButtonBox::Cancel);
+    QCOMPARE(english.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Cancel"));
+}
+
+KLIMORA_TEST_MAIN(TestResources)
+#include "tst_resources.moc"
