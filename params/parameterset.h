@@ -16,35 +16,36 @@
 
 // The record is written as raw memory; its multi-byte fields are little-endian
 // on the card, so a big-endian host would write a record the logger misreads.
-static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "ParameterSet is stored raw and must be little-endian");
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN,
+              "ParameterSet is stored raw and must be little-endian");
 
 struct ParameterSet
 {
-    char signature[11];      // "ZEPHASETV30"
+    char signature[11]; // "ZEPHASETV30"
     std::uint8_t signatureEnd;
-    std::uint32_t marker;    // 0x99775533
+    std::uint32_t marker; // 0x99775533
     std::uint8_t reserved16[4];
-    std::uint8_t startYear;  // BCD, year - 2000
-    std::uint8_t startMonth; // BCD
-    std::uint8_t startDay;   // BCD
-    std::uint8_t startHour;  // BCD
+    std::uint8_t startYear;   // BCD, year - 2000
+    std::uint8_t startMonth;  // BCD
+    std::uint8_t startDay;    // BCD
+    std::uint8_t startHour;   // BCD
     std::uint8_t startMinute; // BCD
     std::uint8_t reserved25[7];
-    std::int16_t minTemp;    // 1/100 degC
-    std::int16_t maxTemp;    // 1/100 degC
-    std::uint16_t minHumid;  // 1/100 %
-    std::uint16_t maxHumid;  // 1/100 %
-    std::int16_t iceTemp;    // 1/100 degC
+    std::int16_t minTemp;   // 1/100 degC
+    std::int16_t maxTemp;   // 1/100 degC
+    std::uint16_t minHumid; // 1/100 %
+    std::uint16_t maxHumid; // 1/100 %
+    std::int16_t iceTemp;   // 1/100 degC
     std::uint8_t reserved42[6];
-    std::int16_t hystHumid;  // 1/1000 of the form's unit
+    std::int16_t hystHumid; // 1/1000 of the form's unit
     std::uint8_t reserved50[2];
-    std::int16_t hystTemp;   // 1/100 K
+    std::int16_t hystTemp; // 1/100 K
     std::uint8_t reserved54[2];
-    std::uint16_t interval;  // seconds
-    std::int16_t timeError;  // Min/Tag, -199 means none
+    std::uint16_t interval; // seconds
+    std::int16_t timeError; // Min/Tag, -199 means none
     std::uint8_t reserved60[388];
-    char name[48];           // Latin-1, zero-terminated
-    char place[16];          // Latin-1, zero-terminated
+    char name[48];  // Latin-1, zero-terminated
+    char place[16]; // Latin-1, zero-terminated
 };
 
 static_assert(std::is_standard_layout<ParameterSet>::value, "offsetof needs a standard layout");

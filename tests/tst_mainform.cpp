@@ -14,8 +14,8 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
-#include <QToolBar>
 #include <QTimeEdit>
+#include <QToolBar>
 
 // The generated form alone, on a bare main window: what the form itself owns.
 class TestMainForm : public QObject
@@ -91,27 +91,27 @@ void TestMainForm::classes_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("className");
     const char *table[][2] = {
-        {"centralWidget", "QWidget"},      {"groupSampling", "QGroupBox"},
-        {"labelName", "QLabel"},           {"widgetInterval", "QWidget"},
-        {"spinSecond", "QSpinBox"},        {"spinHour", "QSpinBox"},
-        {"spinMinute", "QSpinBox"},        {"widgetDateTime", "QWidget"},
-        {"spinTimeError", "QSpinBox"},     {"editTime", "QTimeEdit"},
-        {"editDate", "QDateEdit"},         {"editPlace", "QLineEdit"},
-        {"labelHintA", "QLabel"},          {"editName", "QLineEdit"},
-        {"widgetType", "QWidget"},         {"groupLimits", "QGroupBox"},
-        {"lcdMinTemp", "QLCDNumber"},      {"slideMinTemp", "QSlider"},
-        {"lcdMinHumid", "QLCDNumber"},     {"slideMinHumid", "QSlider"},
-        {"lcdMaxTemp", "QLCDNumber"},      {"slideMaxTemp", "QSlider"},
-        {"lcdMaxHumid", "QLCDNumber"},     {"slideMaxHumid", "QSlider"},
-        {"lcdIceTemp", "QLCDNumber"},      {"slideIceTemp", "QSlider"},
-        {"groupHysterese", "QGroupBox"},   {"lcdHystTemp", "QLCDNumber"},
-        {"slideHystTemp", "QSlider"},      {"slideHystHumid", "QSlider"},
-        {"lcdHystHumid", "QLCDNumber"},    {"menuBar", "QMenuBar"},
-        {"menuText", "QMenu"},             {"menuHelp", "QMenu"},
-        {"menuSimulation", "QMenu"},       {"gridLayout_7", "QGridLayout"},
-        {"gridLayout", "QGridLayout"},     {"gridLayout_2", "QGridLayout"},
-        {"gridLayout_3", "QGridLayout"},   {"gridLayout_4", "QGridLayout"},
-        {"gridLayout_5", "QGridLayout"},   {"gridLayout_6", "QGridLayout"},
+        {"centralWidget", "QWidget"},    {"groupSampling", "QGroupBox"},
+        {"labelName", "QLabel"},         {"widgetInterval", "QWidget"},
+        {"spinSecond", "QSpinBox"},      {"spinHour", "QSpinBox"},
+        {"spinMinute", "QSpinBox"},      {"widgetDateTime", "QWidget"},
+        {"spinTimeError", "QSpinBox"},   {"editTime", "QTimeEdit"},
+        {"editDate", "QDateEdit"},       {"editPlace", "QLineEdit"},
+        {"labelHintA", "QLabel"},        {"editName", "QLineEdit"},
+        {"widgetType", "QWidget"},       {"groupLimits", "QGroupBox"},
+        {"lcdMinTemp", "QLCDNumber"},    {"slideMinTemp", "QSlider"},
+        {"lcdMinHumid", "QLCDNumber"},   {"slideMinHumid", "QSlider"},
+        {"lcdMaxTemp", "QLCDNumber"},    {"slideMaxTemp", "QSlider"},
+        {"lcdMaxHumid", "QLCDNumber"},   {"slideMaxHumid", "QSlider"},
+        {"lcdIceTemp", "QLCDNumber"},    {"slideIceTemp", "QSlider"},
+        {"groupHysterese", "QGroupBox"}, {"lcdHystTemp", "QLCDNumber"},
+        {"slideHystTemp", "QSlider"},    {"slideHystHumid", "QSlider"},
+        {"lcdHystHumid", "QLCDNumber"},  {"menuBar", "QMenuBar"},
+        {"menuText", "QMenu"},           {"menuHelp", "QMenu"},
+        {"menuSimulation", "QMenu"},     {"gridLayout_7", "QGridLayout"},
+        {"gridLayout", "QGridLayout"},   {"gridLayout_2", "QGridLayout"},
+        {"gridLayout_3", "QGridLayout"}, {"gridLayout_4", "QGridLayout"},
+        {"gridLayout_5", "QGridLayout"}, {"gridLayout_6", "QGridLayout"},
     };
     for (const auto &row : table)
         QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
@@ -178,9 +178,12 @@ void TestMainForm::labelTexts_data()
         {"labelmaxTemp", "maximale Raumtemperatur:"},
         {"labelmaxHumid", "maximale Luftfeuchte:"},
         {"labelIceTemp", "Frostschutztemperatur:"},
-        {"labelEnum07", "\xc2\xb0" "C"},
-        {"labelEnum06", "\xc2\xb0" "C"},
-        {"labelEnum05", "\xc2\xb0" "C"},
+        {"labelEnum07", "\xc2\xb0"
+                        "C"},
+        {"labelEnum06", "\xc2\xb0"
+                        "C"},
+        {"labelEnum05", "\xc2\xb0"
+                        "C"},
         {"labelEnum03", "%"},
         {"labelEnum04", "%"},
         {"labelHystTemp", "Hysterese Temperatur:"},
@@ -319,8 +322,8 @@ void TestMainForm::widgetProperties()
     QVERIFY(ui.editDate->calendarPopup());
     QCOMPARE(ui.spinTimeError->specialValueText(), QStringLiteral("keine"));
 
-    for (QLabel *label : {ui.labelHours, ui.labelMinutes, ui.labelSeconds, ui.labelTimeError,
-                          ui.labelEnum}) {
+    for (QLabel *label :
+         {ui.labelHours, ui.labelMinutes, ui.labelSeconds, ui.labelTimeError, ui.labelEnum}) {
         QCOMPARE(label->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
         QCOMPARE(label->sizePolicy().horizontalStretch(), 1);
     }
@@ -396,22 +399,46 @@ void TestMainForm::actions_data()
     QTest::addColumn<bool>("checkable");
     QTest::newRow("actionLoad") << "actionLoad" << QString::fromUtf8("\xc3\x96&ffnen") << "Ctrl+O"
                                 << "" << true << false;
-    QTest::newRow("actionSave") << "actionSave" << "&Speichern" << "Ctrl+S" << "" << true << false;
-    QTest::newRow("actionSaveAs") << "actionSaveAs" << "Speichern &unter" << "" << "" << true
-                                  << false;
-    QTest::newRow("actionPrint") << "actionPrint" << "Drucken" << "Ctrl+P" << "&Drucken" << true
-                                 << false;
-    QTest::newRow("actionExportPDF") << "actionExportPDF" << "Exportiere PDF" << "" << "" << true
-                                     << false;
-    QTest::newRow("actionExport") << "actionExport" << "&Exportiere auf SD-Karte" << "" << ""
-                                  << true << false;
-    QTest::newRow("actionExit") << "actionExit" << "&Beenden" << "Alt+X" << "" << true << false;
-    QTest::newRow("actionSimulation") << "actionSimulation" << "S&imulation anzeigen" << "" << ""
-                                      << false << true;
-    QTest::newRow("actionDock") << "actionDock" << "An&docken" << "" << "Andocken" << false
-                                << true;
-    QTest::newRow("actionHelp") << "actionHelp" << "&Hilfe" << "F1" << "" << true << false;
-    QTest::newRow("actionAbout") << "actionAbout" << QString::fromUtf8("\xc3\x9c" "ber") << ""
+    QTest::newRow("actionSave") << "actionSave"
+                                << "&Speichern"
+                                << "Ctrl+S"
+                                << "" << true << false;
+    QTest::newRow("actionSaveAs") << "actionSaveAs"
+                                  << "Speichern &unter"
+                                  << ""
+                                  << "" << true << false;
+    QTest::newRow("actionPrint") << "actionPrint"
+                                 << "Drucken"
+                                 << "Ctrl+P"
+                                 << "&Drucken" << true << false;
+    QTest::newRow("actionExportPDF") << "actionExportPDF"
+                                     << "Exportiere PDF"
+                                     << ""
+                                     << "" << true << false;
+    QTest::newRow("actionExport") << "actionExport"
+                                  << "&Exportiere auf SD-Karte"
+                                  << ""
+                                  << "" << true << false;
+    QTest::newRow("actionExit") << "actionExit"
+                                << "&Beenden"
+                                << "Alt+X"
+                                << "" << true << false;
+    QTest::newRow("actionSimulation") << "actionSimulation"
+                                      << "S&imulation anzeigen"
+                                      << ""
+                                      << "" << false << true;
+    QTest::newRow("actionDock") << "actionDock"
+                                << "An&docken"
+                                << ""
+                                << "Andocken" << false << true;
+    QTest::newRow("actionHelp") << "actionHelp"
+                                << "&Hilfe"
+                                << "F1"
+                                << "" << true << false;
+    QTest::newRow("actionAbout") << "actionAbout"
+                                 << QString::fromUtf8("\xc3\x9c"
+                                                      "ber")
+                                 << ""
                                  << "" << true << false;
 }
 

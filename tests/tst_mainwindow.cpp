@@ -55,7 +55,8 @@ void TestMainWindow::construction()
     auto *hint = window.findChild<QLabel *>(QStringLiteral("labelHintA"));
     QVERIFY(hint);
     QCOMPARE(window.findChild<QAction *>(QStringLiteral("actionAbout"))->text(),
-             QString::fromUtf8("\xc3\x9c" "ber"));
+             QString::fromUtf8("\xc3\x9c"
+                               "ber"));
 }
 
 void TestMainWindow::catalogueLivesWithWindow()
@@ -91,10 +92,10 @@ void TestMainWindow::noDockingBeforeReady()
 
 void TestMainWindow::simulationFollowsWhenReady_data()
 {
-    QTest::addColumn<QPoint>("move");    // applied to the main window's position
-    QTest::addColumn<int>("growLeft");   // pixels added at the left edge
-    QTest::addColumn<int>("growRight");  // pixels added at the right edge
-    QTest::addColumn<QPoint>("shift");   // expected movement of the simulation window
+    QTest::addColumn<QPoint>("move");   // applied to the main window's position
+    QTest::addColumn<int>("growLeft");  // pixels added at the left edge
+    QTest::addColumn<int>("growRight"); // pixels added at the right edge
+    QTest::addColumn<QPoint>("shift");  // expected movement of the simulation window
     QTest::newRow("moved by (30, -20)") << QPoint(30, -20) << 0 << 0 << QPoint(30, -20);
     QTest::newRow("widened right by 40") << QPoint() << 0 << 40 << QPoint(40, 0);
     QTest::newRow("widened left by 40") << QPoint() << 40 << 0 << QPoint(0, 0);

@@ -83,7 +83,8 @@ void TestParameterSet::defaultRecord()
 {
     const QByteArray bytes = toBytes(defaultParameterSet());
     QCOMPARE(bytes.size(), 512);
-    QCOMPARE(bytes.left(16).toHex(' '), QByteArray("5a 45 50 48 41 53 45 54 56 33 30 00 33 55 77 99"));
+    QCOMPARE(bytes.left(16).toHex(' '),
+             QByteArray("5a 45 50 48 41 53 45 54 56 33 30 00 33 55 77 99"));
 
     // Every byte that is not part of a field of the default column is zero.
     QByteArray expected(512, '\0');
@@ -105,12 +106,12 @@ void TestParameterSet::latin1Field_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<QByteArray>("stored");
     QTest::newRow("short") << QStringLiteral("Keller") << 16 << QByteArray("Keller");
-    QTest::newRow("48 chars cut to 47") << QString(48, QLatin1Char('n')) << 48
-                                        << QByteArray(47, 'n');
-    QTest::newRow("16 chars cut to 15") << QStringLiteral("ABCDEFGHIJKLMNOP") << 16
-                                        << QByteArray("ABCDEFGHIJKLMNO");
-    QTest::newRow("a-umlaut is one byte") << QStringLiteral("K\u00e4lte") << 16
-                                          << QByteArray("K\xe4lte");
+    QTest::newRow("48 chars cut to 47")
+        << QString(48, QLatin1Char('n')) << 48 << QByteArray(47, 'n');
+    QTest::newRow("16 chars cut to 15")
+        << QStringLiteral("ABCDEFGHIJKLMNOP") << 16 << QByteArray("ABCDEFGHIJKLMNO");
+    QTest::newRow("a-umlaut is one byte")
+        << QStringLiteral("K\u00e4lte") << 16 << QByteArray("K\xe4lte");
     QTest::newRow("euro sign") << QStringLiteral("5 \u20ac") << 16 << QByteArray("5 ?");
     QTest::newRow("outside the BMP is one ?")
         << QString::fromUcs4(U"x\U0001F600y") << 16 << QByteArray("x?y");
@@ -126,7 +127,8 @@ void TestParameterSet::latin1Field()
     QByteArray field(width + 4, '\x55'); // guard bytes catch a write past the width
     copyLatin1(field.data(), text, width);
     QCOMPARE(field.left(stored.size()), stored);
-    QCOMPARE(field.mid(stored.size(), width - stored.size()), QByteArray(width - stored.size(), '\0'));
+    QCOMPARE(field.mid(stored.size(), width - stored.size()),
+             QByteArray(width - stored.size(), '\0'));
     QCOMPARE(field.mid(width), QByteArray(4, '\x55'));
     QCOMPARE(readLatin1(field.constData(), width), QString::fromLatin1(stored));
 }
@@ -203,20 +205,17 @@ void TestParameterSet::decodeDateTime_data()
                              << QTime(15, 17);
     QTest::newRow("month 0x13") << QByteArray::fromHex("2113010000") << QDate() << QTime(0, 0);
     QTest::newRow("month 0") << QByteArray::fromHex("2100010000") << QDate() << QTime(0, 0);
-    QTest::newRow("day 0x1F nibble") << QByteArray::fromHex("21011F0000") << QDate()
-                                     << QTime(0, 0);
+    QTest::newRow("day 0x1F nibble") << QByteArray::fromHex("21011F0000") << QDate() << QTime(0, 0);
     QTest::newRow("31 February") << QByteArray::fromHex("2102310000") << QDate() << QTime(0, 0);
     QTest::newRow("29.02.2024") << QByteArray::fromHex("2402291230") << QDate(2024, 2, 29)
                                 << QTime(12, 30);
-    QTest::newRow("hour 0x24") << QByteArray::fromHex("2101012400") << QDate(2021, 1, 1)
-                               << QTime();
+    QTest::newRow("hour 0x24") << QByteArray::fromHex("2101012400") << QDate(2021, 1, 1) << QTime();
     QTest::newRow("minute 0x60") << QByteArray::fromHex("2101012360") << QDate(2021, 1, 1)
                                  << QTime();
-    QTest::newRow("hour 0xFF") << QByteArray::fromHex("210101FF00") << QDate(2021, 1, 1)
-                               << QTime();
+    QTest::newRow("hour 0xFF") << QByteArray::fromHex("210101FF00") << QDate(2021, 1, 1) << QTime();
     QTest::newRow("all 0xFF") << QByteArray::fromHex("FFFFFFFFFF") << QDate() << QTime();
-    QTest::newRow("year 0xFF reads 1999") << QByteArray::fromHex("FF01010000")
-                                          << QDate(1999, 1, 1) << QTime(0, 0);
+    QTest::newRow("year 0xFF reads 1999")
+        << QByteArray::fromHex("FF01010000") << QDate(1999, 1, 1) << QTime(0, 0);
 }
 
 void TestParameterSet::decodeDateTime()
@@ -255,12 +254,23 @@ void TestParameterSet::littleEndianFields()
     QFETCH(QByteArray, hex);
     ParameterSet record = zeroParameterSet();
     switch (offset) {
-    case 56: record.interval = static_cast<std::uint16_t>(value); break;
-    case 58: record.timeError = static_cast<std::int16_t>(value); break;
-    case 32: record.minTemp = static_cast<std::int16_t>(value); break;
-    case 36: record.minHumid = static_cast<std::uint16_t>(value); break;
-    case 40: record.iceTemp = static_cast<std::int16_t>(value); break;
-    default: QFAIL("no such field in the table");
+    case 56:
+        record.interval = static_cast<std::uint16_t>(value);
+        break;
+    case 58:
+        record.timeError = static_cast<std::int16_t>(value);
+        break;
+    case 32:
+        record.minTemp = static_cast<std::int16_t>(value);
+        break;
+    case 36:
+        record.minHumid = static_cast<std::uint16_t>(value);
+        break;
+    case 40:
+        record.iceTemp = static_cast<std::int16_t>(value);
+        break;
+    default:
+        QFAIL("no such field in the table");
     }
     QCOMPARE(bytesAt(record, offset, 2).toHex(), hex);
     QByteArray others = toBytes(record);

@@ -31,18 +31,18 @@ void TestResources::pictures_data()
         const char *format;
         int w, h;
     } table[] = {
-        {"open.png", "png", 32, 32},          {"save.png", "png", 32, 32},
-        {"saveas.png", "png", 32, 32},        {"print.png", "png", 32, 32},
-        {"exportpdf.png", "png", 32, 32},     {"export.png", "png", 256, 256},
-        {"exit.png", "png", 32, 32},          {"help.png", "png", 32, 32},
-        {"about.png", "png", 32, 32},         {"SD.png", "png", 64, 64},
-        {"veltrix.png", "png", 256, 40},      {"qtlogo.png", "png", 64, 64},
-        {"screw.png", "png", 20, 20},         {"bug.png", "png", 128, 128},
-        {"exec.png", "png", 128, 128},        {"zepha.jpg", "jpeg", 172, 300},
-        {"inside.png", "png", 30, 30},        {"outside.png", "png", 30, 30},
-        {"temp 04 high.png", "png", 25, 50},  {"temp 04 low.png", "png", 25, 50},
-        {"humidity.png", "png", 50, 50},      {"red_small.png", "png", 12, 12},
-        {"yellow_small.png", "png", 12, 12},  {"green_small.png", "png", 12, 12},
+        {"open.png", "png", 32, 32},         {"save.png", "png", 32, 32},
+        {"saveas.png", "png", 32, 32},       {"print.png", "png", 32, 32},
+        {"exportpdf.png", "png", 32, 32},    {"export.png", "png", 256, 256},
+        {"exit.png", "png", 32, 32},         {"help.png", "png", 32, 32},
+        {"about.png", "png", 32, 32},        {"SD.png", "png", 64, 64},
+        {"veltrix.png", "png", 256, 40},     {"qtlogo.png", "png", 64, 64},
+        {"screw.png", "png", 20, 20},        {"bug.png", "png", 128, 128},
+        {"exec.png", "png", 128, 128},       {"zepha.jpg", "jpeg", 172, 300},
+        {"inside.png", "png", 30, 30},       {"outside.png", "png", 30, 30},
+        {"temp 04 high.png", "png", 25, 50}, {"temp 04 low.png", "png", 25, 50},
+        {"humidity.png", "png", 50, 50},     {"red_small.png", "png", 12, 12},
+        {"yellow_small.png", "png", 12, 12}, {"green_small.png", "png", 12, 12},
         {"grey_small.png", "png", 12, 12},
     };
     for (const auto &row : table)
@@ -97,8 +97,8 @@ void TestResources::licenceDocument()
     QTextDocument doc;
     doc.setHtml(QString::fromUtf8(html));
     const QString shown = doc.toPlainText().simplified();
-    const QString upToEnd = QString::fromUtf8(gpl.readAll()).section(
-        QStringLiteral("END OF TERMS AND CONDITIONS"), 0, 0);
+    const QString upToEnd = QString::fromUtf8(gpl.readAll())
+                                .section(QStringLiteral("END OF TERMS AND CONDITIONS"), 0, 0);
     QVERIFY(shown.contains(upToEnd.simplified()));
 }
 
@@ -113,11 +113,13 @@ void TestResources::catalogueTranslatesToolkitButtons()
 
     QMessageBox message(QMessageBox::Critical, QStringLiteral("Fehler"), QStringLiteral("Text"),
                         QMessageBox::Ok | QMessageBox::Close);
-    QCOMPARE(message.button(QMessageBox::Close)->text(), QString::fromUtf8("Schlie\xc3\x9f" "en"));
+    QCOMPARE(message.button(QMessageBox::Close)->text(), QString::fromUtf8("Schlie\xc3\x9f"
+                                                                           "en"));
 
     QCoreApplication::removeTranslator(&translator);
     QDialogButtonBox english(QDialogButtonBox::Cancel);
-    QCOMPARE(english.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Cancel"));
+    QCOMPARE(english.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')),
+             QStringLiteral("Cancel"));
 }
 
 KLIMORA_TEST_MAIN(TestResources)

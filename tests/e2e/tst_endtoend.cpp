@@ -1,0 +1,269 @@
+// Drives the installed program as a user would: a real X server, the
+// keyboard, and the files it leaves behind. Nothing of the program's code is
+// linked in; the settings file is read back through the toolkit's own INI
+// reader, the same way any other program would.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+namespace {
+
+QString programPath()
+{
+    return QString::fromLocal8Bit(qgetenv("KLIMORA_PROGRAM"));
+}
+
+QString artefactDir()
+{
+    return QString::fromLocal8Bit(qgetenv("KLIMORA_ARTEFACTS"));
+}
+
+int bcd(int value)
+{
+    return (value / 10) * 16 + value % 10;
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void firstStartWritesDefaults();
+    void storedRecordComesBack();
+
+private:
+    bool startProgram();
+    QString waitForWindow(const QString &title, int timeoutMs);
+    bool quitWithAltX();
+    QString xdotool(const QStringList &args, int *exitCode = nullptr);
+    QString iniPath() const;
+
+    QProcess xserver;
+    QString display;
+    QScopedPointer<QTemporaryDir> sandbox;
+    QProcess program;
+};
+
+void TestEndToEnd::initTestCase()
+{
+    if (programPath().isEmpty() || !QFile::exists(programPath()))
+        QFAIL("KLIMORA_PROGRAM must name the installed executable");
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        QFAIL("Xvfb and xdotool are needed");
+
+    // -displayfd lets the server pick a free display and tell us which.
+    xserver.setProcessChannelMode(QProcess::SeparateChannels);
+    xserver.start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                   QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                   QStringLiteral("tcp")});
+    QVERIFY(xserver.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(xserver.canReadLine(), 10000);
+    display = QStringLiteral(":") + QString::fromLatin1(xserver.readLine().trimmed());
+    QVERIFY(display.size() > 1);
+}
+
+void TestEndToEnd::cleanupTestCase()
+{
+    xserver.terminate();
+    if (!xserver.waitForFinished(5000))
+        xserver.kill();
+}
+
+void TestEndToEnd::init()
+{
+    sandbox.reset(new QTemporaryDir);
+    QVERIFY(sandbox->isValid());
+    for (const char *sub : {"home", "config", "runtime"})
+        QVERIFY(QDir(sandbox->path()).mkpath(QString::fromLatin1(sub)));
+    QFile::setPermissions(sandbox->path() + QStringLiteral("/runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestEndToEnd::cleanup()
+{
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
+}
+
+QString TestEndToEnd::iniPath() const
+{
+    return sandbox->path() + QStringLiteral("/config/Veltrix GmbH/Klimora.ini");
+}
+
+QString TestEndToEnd::xdotool(const QStringList &args, int *exitCode)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("xdotool"), args);
+    p.waitForFinished(15000);
+    if (exitCode)
+        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+bool TestEndToEnd::startProgram()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("HOME"), sandbox->path() + QStringLiteral("/home"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), sandbox->path() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), sandbox->path() + QStringLiteral("/runtime"));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(programPath(), QStringList());
+    return program.waitForStarted(10000);
+}
+
+QString TestEndToEnd::waitForWindow(const QString &title, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        const QString ids =
+            xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--name"), QLatin1Char('^') + title + QLatin1Char('$')});
+        if (!ids.isEmpty())
+            return ids.split(QLatin1Char('\n')).first();
+        QTest::qWait(200);
+    }
+    return QString();
+}
+
+bool TestEndToEnd::quitWithAltX()
+{
+    const QString id = waitForWindow(QStringLiteral("Klimora-Vuvir V 2.1"), 1000);
+    if (id.isEmpty())
+        return false;
+    // No window manager: give the main window the input focus by hand.
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+    xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+x")});
+    return program.waitForFinished(15000);
+}
+
+void TestEndToEnd::firstStartWritesDefaults()
+{
+    QVERIFY(!QFile::exists(iniPath()));
+    QVERIFY(startProgram());
+    QVERIFY2(!waitForWindow(QStringLiteral("Klimora-Vuvir V 2.1"), 20000).isEmpty(),
+             "the main window did not appear");
+    QVERIFY2(!waitForWindow(QStringLiteral("Simulation"), 10000).isEmpty(),
+             "the simulation window did not appear");
+    QTest::qWait(500); // let both windows paint before the picture is taken
+
+    if (!artefactDir().isEmpty()) {
+        QProcess shot;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        shot.setProcessEnvironment(env);
+        shot.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                              artefactDir() + QStringLiteral("/endtoend.png")});
+        shot.waitForFinished(20000);
+    }
+
+    QVERIFY2(quitWithAltX(), "Alt+X did not end the program");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+
+    QVERIFY(QFile::exists(iniPath()));
+    QSettings ini(iniPath(), QSettings::IniFormat);
+    const QStringList keys = ini.allKeys();
+    for (const char *key :
+         {"Version", "AppPos", "AppState", "SimPos", "SimV", "SimD", "Settings", "ProjectDir"})
+        QVERIFY2(keys.contains(QString::fromLatin1(key)), key);
+    QCOMPARE(keys.size(), 8);
+    QCOMPARE(ini.value(QStringLiteral("Version")).toInt(), 200);
+    QCOMPARE(ini.value(QStringLiteral("SimV")).toBool(), true);
+    QCOMPARE(ini.value(QStringLiteral("SimD")).toBool(), true);
+    QCOMPARE(ini.value(QStringLiteral("ProjectDir")).toString(),
+             sandbox->path() + QStringLiteral("/home"));
+
+    const QByteArray record = ini.value(QStringLiteral("Settings")).toByteArray();
+    QCOMPARE(record.size(), 512);
+    QCOMPARE(record.left(16).toHex(), QByteArray("5a455048415345545633300033557799"));
+    // The default fields; the date and time bytes hold the moment of the run.
+    QCOMPARE(record.mid(32, 10).toHex(), QByteArray("f401c40994117c150cfe"));
+    QCOMPARE(record.mid(48, 2).toHex(), QByteArray("bc02"));
+    QCOMPARE(record.mid(52, 2).toHex(), QByteArray("6400"));
+    QCOMPARE(record.mid(56, 4).toHex(), QByteArray("08070000"));
+    QCOMPARE(record.mid(448, 16), QByteArray("ZEPHA Testger\xe4t\0", 16));
+    QCOMPARE(record.mid(496, 13), QByteArray("Veltrix GmbH\0", 13));
+    // The start date is the day of the run (or the day before, across midnight).
+    const QByteArray date = record.mid(20, 3);
+    bool isRunDay = false;
+    for (const QDate &day : {QDate::currentDate(), QDate::currentDate().addDays(-1)}) {
+        const char expected[] = {char(bcd(day.year() - 2000)), char(bcd(day.month())),
+                                 char(bcd(day.day()))};
+        isRunDay |= date == QByteArray(expected, 3);
+    }
+    QVERIFY2(isRunDay, date.toHex().constData());
+}
+
+void TestEndToEnd::storedRecordComesBack()
+{
+    // A chosen record: interval 1:02:05, which the form couples to 1:02:00.
+    QByteArray record(512, '\0');
+    record.replace(0, 16, QByteArray::fromHex("5a455048415345545633300033557799"));
+    record.replace(20, 5, QByteArray::fromHex("2403171045"));
+    auto put16 = [&record](int offset, qint16 value) {
+        qToLittleEndian<qint16>(value, record.data() + offset);
+    };
+    put16(32, 1800);  // 18 degC
+    put16(34, 2200);  // 22 degC
+    put16(36, 4000);  // 40 %
+    put16(38, 6000);  // 60 %
+    put16(40, -1000); // -10 degC
+    put16(48, 1200);  // humidity hysteresis 1.2
+    put16(52, 30);    // temperature hysteresis 0.3 K
+    put16(56, 3725);
+    put16(58, 12);
+    const QByteArray name("B\xfcro 1. Stock");
+    record.replace(448, name.size(), name);
+    record.replace(496, 5, QByteArray("Halle"));
+    {
+        QDir().mkpath(QFileInfo(iniPath()).absolutePath());
+        QSettings ini(iniPath(), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Settings"), record);
+        ini.setValue(QStringLiteral("SimV"), false);
+        ini.setValue(QStringLiteral("ProjectDir"), sandbox->path());
+    }
+
+    QVERIFY(startProgram());
+    QVERIFY2(!waitForWindow(QStringLiteral("Klimora-Vuvir V 2.1"), 20000).isEmpty(),
+             "the main window did not appear");
+    QTest::qWait(300);
+    QVERIFY(waitForWindow(QStringLiteral("Simulation"), 500).isEmpty());
+    QVERIFY2(quitWithAltX(), "Alt+X did not end the program");
+    QCOMPARE(program.exitCode(), 0);
+
+    QSettings ini(iniPath(), QSettings::IniFormat);
+    QCOMPARE(ini.value(QStringLiteral("SimV")).toBool(), false);
+    QCOMPARE(ini.value(QStringLiteral("ProjectDir")).toString(), sandbox->path());
+    const QByteArray stored = ini.value(QStringLiteral("Settings")).toByteArray();
+    QCOMPARE(stored.size(), 512);
+    QByteArray expected = record;
+    expected.replace(56, 2, QByteArray::fromHex("880e")); // 3720: seconds coupled away
+    // Date and time always restart at the moment of the run.
+    expected.replace(20, 5, stored.mid(20, 5));
+    QCOMPARE(stored.toHex(), expected.toHex());
+}
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"
