@@ -10,6 +10,8 @@ PACKAGES=(
     qtbase5-dev qttranslations5-l10n qttools5-dev-tools
     fonts-dejavu-core
     poppler-utils xvfb xauth xdotool x11-utils imagemagick
+    dpkg-dev desktop-file-utils appstream
+    clang libclang-rt-14-dev
 )
 
 missing_packages() {
@@ -39,7 +41,10 @@ install_packages() {
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# configure_and_build DIR [cmake arguments...]
 configure_and_build() {
-    cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@"
-    cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+    local dir=$1
+    shift
+    cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake --build "$dir" --parallel "$(nproc)"
 }

@@ -3,5 +3,5 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_packages
-configure_and_build
+configure_and_build "$BUILD_DIR"
 exec "$BUILD_DIR/Klimora-Vuvir" "$@"
