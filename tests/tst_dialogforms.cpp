@@ -99,14 +99,12 @@ void TestDialogForms::window_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QSize>("size");
 
-    QTest::newRow("help") << "help"
-                          << "helpDialog"
-                          << "Hilfe" << QSize(600, 600);
-    QTest::newRow("about") << "about"
-                           << "aboutDialog" << QStringLiteral("\u00dcber") << QSize(480, 480);
-    QTest::newRow("hidden") << "hidden"
-                            << "hiddenDialog"
-                            << "You found a secret..." << QSize(360, 192);
+    QTest::newRow("help") << QStringLiteral("help") << QStringLiteral("helpDialog")
+                          << QStringLiteral("Hilfe") << QSize(600, 600);
+    QTest::newRow("about") << QStringLiteral("about") << QStringLiteral("aboutDialog")
+                           << QStringLiteral("\u00dcber") << QSize(480, 480);
+    QTest::newRow("hidden") << QStringLiteral("hidden") << QStringLiteral("hiddenDialog")
+                            << QStringLiteral("You found a secret...") << QSize(360, 192);
 }
 
 void TestDialogForms::window()
@@ -225,16 +223,16 @@ void TestDialogForms::pictures_data()
     QTest::addColumn<int>("alignment");
 
     const int defaultAlignment = int(Qt::AlignLeft | Qt::AlignVCenter);
-    QTest::newRow("help logo") << "help"
-                               << "label_2" << QSize(256, 40) << defaultAlignment;
-    QTest::newRow("about card") << "about"
-                                << "labelVeltrix" << QSize(64, 64) << int(Qt::AlignCenter);
-    QTest::newRow("about logo") << "about"
-                                << "labelLogo" << QSize(256, 40) << defaultAlignment;
-    QTest::newRow("about toolkit") << "about"
-                                   << "labelQt" << QSize(64, 64) << defaultAlignment;
-    QTest::newRow("hidden bug") << "hidden"
-                                << "label_2" << QSize(128, 128) << defaultAlignment;
+    QTest::newRow("help logo") << QStringLiteral("help") << QStringLiteral("label_2")
+                               << QSize(256, 40) << defaultAlignment;
+    QTest::newRow("about card") << QStringLiteral("about") << QStringLiteral("labelVeltrix")
+                                << QSize(64, 64) << int(Qt::AlignCenter);
+    QTest::newRow("about logo") << QStringLiteral("about") << QStringLiteral("labelLogo")
+                                << QSize(256, 40) << defaultAlignment;
+    QTest::newRow("about toolkit") << QStringLiteral("about") << QStringLiteral("labelQt")
+                                   << QSize(64, 64) << defaultAlignment;
+    QTest::newRow("hidden bug") << QStringLiteral("hidden") << QStringLiteral("label_2")
+                                << QSize(128, 128) << defaultAlignment;
 }
 
 void TestDialogForms::pictures()
@@ -285,12 +283,12 @@ void TestDialogForms::textLabels_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<int>("alignment");
 
-    QTest::newRow("help") << "help"
-                          << "labelHelp" << int(Qt::AlignLeft | Qt::AlignVCenter);
-    QTest::newRow("about") << "about"
-                           << "labelAbout" << int(Qt::AlignCenter);
-    QTest::newRow("joke") << "hidden"
-                          << "label" << int(Qt::AlignCenter);
+    QTest::newRow("help") << QStringLiteral("help") << QStringLiteral("labelHelp")
+                          << int(Qt::AlignLeft | Qt::AlignVCenter);
+    QTest::newRow("about") << QStringLiteral("about") << QStringLiteral("labelAbout")
+                           << int(Qt::AlignCenter);
+    QTest::newRow("joke") << QStringLiteral("hidden") << QStringLiteral("label")
+                          << int(Qt::AlignCenter);
 }
 
 void TestDialogForms::textLabels()
@@ -451,36 +449,26 @@ void TestDialogForms::translation_data()
     QTest::addColumn<QString>("property");
     QTest::addColumn<bool>("translated");
 
-    QTest::newRow("help title") << "help"
-                                << ""
-                                << "windowTitle" << true;
-    QTest::newRow("help OK") << "help"
-                             << "buttonOK"
-                             << "text" << true;
-    QTest::newRow("help text") << "help"
-                               << "labelHelp"
-                               << "text" << false;
-    QTest::newRow("about title") << "about"
-                                 << ""
-                                 << "windowTitle" << true;
-    QTest::newRow("about OK") << "about"
-                              << "buttonOK"
-                              << "text" << true;
-    QTest::newRow("about Lizenz") << "about"
-                                  << "buttonLicence"
-                                  << "text" << true;
-    QTest::newRow("about text") << "about"
-                                << "labelAbout"
-                                << "text" << false;
-    QTest::newRow("hidden title") << "hidden"
-                                  << ""
-                                  << "windowTitle" << false;
-    QTest::newRow("hidden OK") << "hidden"
-                               << "buttonOK"
-                               << "text" << false;
-    QTest::newRow("hidden joke") << "hidden"
-                                 << "label"
-                                 << "text" << false;
+    QTest::newRow("help title") << QStringLiteral("help") << QString()
+                                << QStringLiteral("windowTitle") << true;
+    QTest::newRow("help OK") << QStringLiteral("help") << QStringLiteral("buttonOK")
+                             << QStringLiteral("text") << true;
+    QTest::newRow("help text") << QStringLiteral("help") << QStringLiteral("labelHelp")
+                               << QStringLiteral("text") << false;
+    QTest::newRow("about title") << QStringLiteral("about") << QString()
+                                 << QStringLiteral("windowTitle") << true;
+    QTest::newRow("about OK") << QStringLiteral("about") << QStringLiteral("buttonOK")
+                              << QStringLiteral("text") << true;
+    QTest::newRow("about Lizenz") << QStringLiteral("about") << QStringLiteral("buttonLicence")
+                                  << QStringLiteral("text") << true;
+    QTest::newRow("about text") << QStringLiteral("about") << QStringLiteral("labelAbout")
+                                << QStringLiteral("text") << false;
+    QTest::newRow("hidden title") << QStringLiteral("hidden") << QString()
+                                  << QStringLiteral("windowTitle") << false;
+    QTest::newRow("hidden OK") << QStringLiteral("hidden") << QStringLiteral("buttonOK")
+                               << QStringLiteral("text") << false;
+    QTest::newRow("hidden joke") << QStringLiteral("hidden") << QStringLiteral("label")
+                                 << QStringLiteral("text") << false;
 }
 
 void TestDialogForms::translation()

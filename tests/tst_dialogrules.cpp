@@ -72,24 +72,16 @@ void TestDialogRules::secretSequence_data()
     QTest::addColumn<QString>("opens");
     QTest::addColumn<int>("finalStep");
 
-    QTest::newRow("in order") << "ABCD"
-                              << "0001" << 3;
-    QTest::newRow("D repeats") << "ABCDDD"
-                               << "000111" << 3;
-    QTest::newRow("B twice") << "ABBCD"
-                             << "00000" << -1;
-    QTest::newRow("stray D first") << "DABCD"
-                                   << "00001" << 3;
-    QTest::newRow("stray D between") << "ADBDCD"
-                                     << "000001" << 3;
-    QTest::newRow("A again before D") << "ABCAD"
-                                      << "00000" << -1;
-    QTest::newRow("C after opening") << "ABCDCD"
-                                     << "000100" << -1;
-    QTest::newRow("spoiled stays spoiled") << "CABCD"
-                                           << "00000" << -1;
-    QTest::newRow("reverse") << "DCBA"
-                             << "0000" << -1;
+    QTest::newRow("in order") << QStringLiteral("ABCD") << QStringLiteral("0001") << 3;
+    QTest::newRow("D repeats") << QStringLiteral("ABCDDD") << QStringLiteral("000111") << 3;
+    QTest::newRow("B twice") << QStringLiteral("ABBCD") << QStringLiteral("00000") << -1;
+    QTest::newRow("stray D first") << QStringLiteral("DABCD") << QStringLiteral("00001") << 3;
+    QTest::newRow("stray D between") << QStringLiteral("ADBDCD") << QStringLiteral("000001") << 3;
+    QTest::newRow("A again before D") << QStringLiteral("ABCAD") << QStringLiteral("00000") << -1;
+    QTest::newRow("C after opening") << QStringLiteral("ABCDCD") << QStringLiteral("000100") << -1;
+    QTest::newRow("spoiled stays spoiled")
+        << QStringLiteral("CABCD") << QStringLiteral("00000") << -1;
+    QTest::newRow("reverse") << QStringLiteral("DCBA") << QStringLiteral("0000") << -1;
 }
 
 void TestDialogRules::secretSequence()
