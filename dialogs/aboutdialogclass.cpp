@@ -5,12 +5,11 @@
 
 #include <QMainWindow>
 
-AboutDialogClass::AboutDialogClass(QWidget *parent) : QDialog(parent), licence(nullptr)
+AboutDialogClass::AboutDialogClass(QWidget *parent)
+    : QDialog(parent), licence(nullptr), hiddenStep(0)
 {
     // The form connects OK's pressed() to close().
     ui.setupUi(this);
-    hiddenStep = 0;
-    licence = nullptr;
 
     connect(ui.hiddenButtonA, SIGNAL(clicked()), this, SLOT(s_hiddenA()));
     connect(ui.hiddenButtonB, SIGNAL(clicked()), this, SLOT(s_hiddenB()));
