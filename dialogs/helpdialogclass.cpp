@@ -1,7 +1,8 @@
 #include "dialogs/helpdialogclass.h"
 
-// Interim: an empty modal dialog until the form exists.
 HelpDialogClass::HelpDialogClass(QWidget *parent) : QDialog(parent)
 {
+    // The form connects OK's pressed() to close().
+    ui.setupUi(this);
     exec();
 }

@@ -1,0 +1,7 @@
+#include "dialogs/hiddendialogclass.h"
+
+HiddenDialogClass::HiddenDialogClass(QWidget *parent) : QDialog(parent)
+{
+    ui.setupUi(this);
+    exec();
+}
