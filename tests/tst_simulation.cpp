@@ -490,7 +490,7 @@ void TestSimulation::hysteresisCarriedOver()
     sim->setLimit(5, 0);
     QCOMPARE(sim->currentAdviceState(), int(AdviceVentilate));
 
-    // The outside air is 3.34 g/kg drier: a humidity margin of 4.0 g/kg
+    // The outside air is 3.33 g/kg drier: a humidity margin of 4.0 g/kg
     // stops airing once a previous verdict was against it, 0.7 does not.
     sim->setLimit(6, 40);
     QCOMPARE(sim->currentAdviceState(), int(AdviceVentilate));
