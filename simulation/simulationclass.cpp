@@ -1,7 +1,53 @@
 #include "simulation/simulationclass.h"
 
-// Interim window: docking only, no form yet.
-SimulationClass::SimulationClass(QWidget *parent) : QDialog(parent) {}
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMoveEvent>
+#include <QPixmap>
+#include <QTimer>
+
+SimulationClass::SimulationClass(QWidget *parent) : QDialog(parent), dockPosition(0, 0)
+{
+    ui.setupUi(this);
+    blinkOn = false;
+    docked = false;
+
+    blinkTimer = new QTimer(this);
+    blinkTimer->setInterval(1000);
+    blinkTimer->setSingleShot(false);
+    connect(blinkTimer, &QTimer::timeout, this, &SimulationClass::s_timerEvent);
+
+    connect(ui.sliderTempIn, &QSlider::valueChanged, this, &SimulationClass::s_tempInChanged);
+    connect(ui.sliderHumidIn, &QSlider::valueChanged, this, &SimulationClass::s_humidInChanged);
+    connect(ui.sliderTempOut, &QSlider::valueChanged, this, &SimulationClass::s_tempOutChanged);
+    connect(ui.sliderHumidOut, &QSlider::valueChanged, this, &SimulationClass::s_humidOutChanged);
+
+    greyPixmap = std::make_unique<QPixmap>(QStringLiteral(":/res/resources/grey_small.png"));
+    redPixmap = std::make_unique<QPixmap>(QStringLiteral(":/res/resources/red_small.png"));
+    yellowPixmap = std::make_unique<QPixmap>(QStringLiteral(":/res/resources/yellow_small.png"));
+    greenPixmap = std::make_unique<QPixmap>(QStringLiteral(":/res/resources/green_small.png"));
+
+    // Placed by hand over the sockets of the logger picture, which starts at
+    // widgetMiddle's origin.
+    auto makeLamp = [this](const char *name, int y) {
+        auto *lamp = new QLabel(ui.widgetMiddle);
+        lamp->setObjectName(QString::fromLatin1(name));
+        lamp->setGeometry(91, y, 12, 12);
+        return lamp;
+    };
+    redLamp = makeLamp("redLamp", 57);
+    yellowLamp = makeLamp("yellowLamp", 70);
+    greenLamp = makeLamp("greenLamp", 83);
+
+    ui.sliderTempIn->setValue(15);
+    ui.sliderHumidIn->setValue(75);
+    ui.sliderTempOut->setValue(5);
+    ui.sliderHumidOut->setValue(85);
+
+    blinkTimer->start();
+}
+
+SimulationClass::~SimulationClass() = default;
 
 void SimulationClass::setDockPosition(const QPoint &point)
 {
@@ -14,13 +60,65 @@ void SimulationClass::setDockPosition(const QPoint &point)
 
 void SimulationClass::setLimit(int index, int value)
 {
-    if (index >= 0 && index < 7)
-        limits[index] = value;
+    switch (index) {
+    case 0:
+        minTemp = value;
+        break;
+    case 1:
+        maxTemp = value;
+        break;
+    case 2:
+        iceTemp = value;
+        break;
+    case 3:
+        minHumid = value;
+        break;
+    case 4:
+        maxHumid = value;
+        break;
+    case 5:
+        hystTemp = value;
+        break;
+    case 6:
+        hystHumid = value;
+        break;
+    default:
+        break;
+    }
+    updateAdvice();
 }
 
 int SimulationClass::limit(int index) const
 {
-    return index >= 0 && index < 7 ? limits[index] : 0;
+    switch (index) {
+    case 0:
+        return minTemp;
+    case 1:
+        return maxTemp;
+    case 2:
+        return iceTemp;
+    case 3:
+        return minHumid;
+    case 4:
+        return maxHumid;
+    case 5:
+        return hystTemp;
+    case 6:
+        return hystHumid;
+    default:
+        return 0;
+    }
+}
+
+void SimulationClass::updateAdvice()
+{
+    const AdviceReadings readings = {ui.sliderTempIn->value(), ui.sliderHumidIn->value(),
+                                     ui.sliderTempOut->value(), ui.sliderHumidOut->value()};
+    const AdviceLimits limits = {minTemp,  maxTemp,  iceTemp,  minHumid,
+                                 maxHumid, hystTemp, hystHumid};
+    const Advice advice = decideAdvice(readings, limits, adviceState);
+    adviceState = advice.state;
+    ui.editHint->setPlainText(adviceText(readings, advice));
 }
 
 void SimulationClass::s_dock(bool on)
@@ -28,4 +126,67 @@ void SimulationClass::s_dock(bool on)
     docked = on;
     if (docked)
         move(dockPosition);
+}
+
+void SimulationClass::s_tempInChanged(int value)
+{
+    ui.lcdTempIn->display(value);
+    updateAdvice();
+}
+
+void SimulationClass::s_humidInChanged(int value)
+{
+    ui.lcdHumidIn->display(value);
+    updateAdvice();
+}
+
+void SimulationClass::s_tempOutChanged(int value)
+{
+    ui.lcdTempOut->display(value);
+    updateAdvice();
+}
+
+void SimulationClass::s_humidOutChanged(int value)
+{
+    ui.lcdHumidOut->display(value);
+    updateAdvice();
+}
+
+void SimulationClass::s_timerEvent()
+{
+    redLamp->setPixmap(*greyPixmap);
+    yellowLamp->setPixmap(*greyPixmap);
+    greenLamp->setPixmap(*greyPixmap);
+    if (blinkOn) {
+        switch (adviceState) {
+        case AdviceVentilate:
+            greenLamp->setPixmap(*greenPixmap);
+            break;
+        case AdviceOptimal:
+            yellowLamp->setPixmap(*yellowPixmap);
+            break;
+        default:
+            redLamp->setPixmap(*redPixmap);
+            break;
+        }
+    }
+    blinkOn = !blinkOn;
+}
+
+void SimulationClass::reject()
+{
+    QDialog::reject();
+    emit simulationClosed();
+}
+
+void SimulationClass::moveEvent(QMoveEvent *)
+{
+    if (docked && pos() != dockPosition)
+        move(dockPosition);
+}
+
+void SimulationClass::closeEvent(QCloseEvent *event)
+{
+    emit simulationClosed();
+    event->accept();
 }

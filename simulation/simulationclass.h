@@ -1,31 +1,83 @@
 #ifndef KLIMORA_SIMULATIONCLASS_H
 #define KLIMORA_SIMULATIONCLASS_H
 
+#include "simulation/advice.h"
+#include "ui_SimulationDialog.h"
+
 #include <QDialog>
 #include <QPoint>
 
+#include <memory>
+
+class QCloseEvent;
+class QLabel;
+class QMoveEvent;
+class QPixmap;
+class QTimer;
+
+// Lets the user try the logger's ventilation advice against the main form's
+// limits; can be docked beside the main window.
 class SimulationClass : public QDialog
 {
     Q_OBJECT
 
 public:
     explicit SimulationClass(QWidget *parent);
+    ~SimulationClass() override;
 
     void setDockPosition(const QPoint &point);
+    // Index 0..6: minTemp, maxTemp, iceTemp, minHumid, maxHumid, hystTemp,
+    // hystHumid; any other index stores nothing. Re-evaluates the advice.
     void setLimit(int index, int value);
+    void updateAdvice();
+
+    // Read-only views for the tests.
     // The limit stored under a setLimit index; 0 for an index outside 0..6.
     int limit(int index) const;
+    int currentAdviceState() const { return adviceState; }
+    bool isDocked() const { return docked; }
+    QPoint currentDockPosition() const { return dockPosition; }
+
+    // Escape hides a dialog without a close event; it must still report the
+    // closing, or the main window's menu entry stays checked.
+    void reject() override;
 
 signals:
     void simulationClosed();
 
 public slots:
     void s_dock(bool on);
+    void s_tempInChanged(int value);
+    void s_humidInChanged(int value);
+    void s_tempOutChanged(int value);
+    void s_humidOutChanged(int value);
+    void s_timerEvent();
+
+protected:
+    void moveEvent(QMoveEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
-    bool docked = false;
+    Ui_SimulationDialog ui;
+    bool docked;
     QPoint dockPosition;
-    int limits[7] = {};
+    std::unique_ptr<QPixmap> greenPixmap;
+    std::unique_ptr<QPixmap> yellowPixmap;
+    std::unique_ptr<QPixmap> redPixmap;
+    std::unique_ptr<QPixmap> greyPixmap;
+    QLabel *greenLamp;
+    QLabel *yellowLamp;
+    QLabel *redLamp;
+    QTimer *blinkTimer;
+    bool blinkOn;
+    int minTemp = DefaultAdviceLimits.minTemp;
+    int maxTemp = DefaultAdviceLimits.maxTemp;
+    int iceTemp = DefaultAdviceLimits.iceTemp;
+    int minHumid = DefaultAdviceLimits.minHumid;
+    int maxHumid = DefaultAdviceLimits.maxHumid;
+    int hystTemp = DefaultAdviceLimits.hystTemp;
+    int hystHumid = DefaultAdviceLimits.hystHumid;
+    int adviceState = AdviceVentilate;
 };
 
 #endif
