@@ -32,8 +32,10 @@ bool writeParameterFile(const QString &path, const ParameterSet &record)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes = toBytes(record);
-    // Without commit() the destructor removes the temporary file.
-    if (file.write(bytes) != bytes.size())
+    // commit() misses a short write that only shows when the buffer is
+    // flushed and would rename the cut file over the old one, so flush first.
+    // Without commit() the destructor discards the temporary file.
+    if (file.write(bytes) != bytes.size() || !file.flush())
         return false;
     return file.commit();
 }
