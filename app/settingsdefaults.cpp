@@ -3,6 +3,7 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <QSize>
+#include <Qt>
 
 QByteArray encodeGeometry(const SavedGeometry &geometry)
 {
@@ -14,8 +15,9 @@ QByteArray encodeGeometry(const SavedGeometry &geometry)
     const quint16 major = 3;
     const quint16 minor = 0;
     stream << magic << major << minor << geometry.frame << geometry.normal << geometry.screen
-           << quint8(geometry.maximized ? 1 : 0) << quint8(geometry.fullScreen ? 1 : 0)
-           << geometry.screenWidth << geometry.geometry;
+           << quint8(geometry.maximized ? Qt::WindowMaximized : 0)
+           << quint8(geometry.fullScreen ? Qt::WindowFullScreen : 0) << geometry.screenWidth
+           << geometry.geometry;
     return bytes;
 }
 

@@ -18,7 +18,8 @@ struct SavedGeometry
     QRect geometry;
 };
 
-// The 66-byte value of QWidget::saveGeometry, format version 3.0.
+// The 66-byte value of QWidget::saveGeometry, format version 3.0. Like the
+// toolkit, the two flags are stored as their window-state bits (2 and 4).
 QByteArray encodeGeometry(const SavedGeometry &geometry);
 
 namespace SettingsDefaults {
