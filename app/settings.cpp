@@ -1,4 +1,3 @@
-#include "app/dockposition.h"
 #include "app/mainwindow.h"
 #include "app/settingsdefaults.h"
 #include "params/recordvalues.h"
@@ -41,7 +40,7 @@ void MainWindow::readSettings()
     ui.editTime->setTime(QTime::currentTime());
 
     windowReady = true;
-    simulation->setDockPosition(dockPoint(pos(), width()));
+    updateDockPosition();
 }
 
 void MainWindow::writeSettings()
