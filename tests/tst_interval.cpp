@@ -6,8 +6,6 @@
 #include <QLocale>
 #include <QSpinBox>
 
-Q_DECLARE_METATYPE(HintKind)
-
 namespace {
 
 // The three messages as the user reads them, figures filled in by hand.
