@@ -1,12 +1,60 @@
-#include "app/dockposition.h"
 #include "app/mainwindow.h"
+#include "app/settingsdefaults.h"
+#include "params/recordvalues.h"
 #include "simulation/simulationclass.h"
 
-// Interim: restores nothing yet, but opens the dock gate like the real one.
+#include <QDate>
+#include <QSettings>
+#include <QTime>
+
 void MainWindow::readSettings()
 {
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Veltrix GmbH"),
+                       QStringLiteral("Klimora"), this);
+
+    settings.value(QStringLiteral("Version"), 200); // read, but nothing depends on it
+    restoreGeometry(
+        settings.value(QStringLiteral("AppPos"), SettingsDefaults::appGeometry()).toByteArray());
+    restoreState(
+        settings.value(QStringLiteral("AppState"), SettingsDefaults::appState()).toByteArray(), 0);
+    simulation->restoreGeometry(
+        settings.value(QStringLiteral("SimPos"), SettingsDefaults::simulationGeometry())
+            .toByteArray());
+    ui.actionSimulation->setChecked(settings.value(QStringLiteral("SimV"), true).toBool());
+    ui.actionDock->setChecked(settings.value(QStringLiteral("SimD"), true).toBool());
+    params = storedParameterSet(
+        settings.value(QStringLiteral("Settings"), toBytes(defaultParameterSet())).toByteArray());
+    projectDir = settings.value(QStringLiteral("ProjectDir"), homeDir).toString();
+
+    recordToForm();
+    // A slider that already stood at the stored value passed nothing on, so
+    // hand the simulation every limit once.
+    const QSlider *const limitSliders[] = {ui.slideMinTemp,  ui.slideMaxTemp,  ui.slideIceTemp,
+                                           ui.slideMinHumid, ui.slideMaxHumid, ui.slideHystTemp,
+                                           ui.slideHystHumid};
+    for (int index = 0; index < 7; ++index)
+        simulation->setLimit(index, limitSliders[index]->value());
+
+    // Date and time are always offered as the current moment.
+    ui.editDate->setDate(QDate::currentDate());
+    ui.editTime->setTime(QTime::currentTime());
+
     windowReady = true;
-    simulation->setDockPosition(dockPoint(pos(), width()));
+    updateDockPosition();
 }
 
-void MainWindow::writeSettings() {}
+void MainWindow::writeSettings()
+{
+    formToRecord();
+
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Veltrix GmbH"),
+                       QStringLiteral("Klimora"), this);
+    settings.setValue(QStringLiteral("Version"), 200);
+    settings.setValue(QStringLiteral("AppPos"), saveGeometry());
+    settings.setValue(QStringLiteral("AppState"), saveState(0));
+    settings.setValue(QStringLiteral("SimPos"), simulation->saveGeometry());
+    settings.setValue(QStringLiteral("SimV"), simulation->isVisible());
+    settings.setValue(QStringLiteral("SimD"), ui.actionDock->isChecked());
+    settings.setValue(QStringLiteral("Settings"), toBytes(params));
+    settings.setValue(QStringLiteral("ProjectDir"), projectDir);
+}

@@ -1,7 +1,63 @@
 #include "app/mainwindow.h"
+#include "params/parameterfile.h"
 
-// Interim: file handling is not written yet.
-void MainWindow::s_openProject() {}
-void MainWindow::s_saveProject(QString *) {}
-void MainWindow::s_saveProjectAs() {}
-void MainWindow::s_exportProject() {}
+#include <QFileDialog>
+#include <QMessageBox>
+
+void MainWindow::s_openProject()
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("Datei Öffnen"), projectDir,
+                                                      tr("Klimora Parameter Datei (*.dat)"));
+    if (path.isEmpty())
+        return;
+
+    // A refused file never becomes the target of "Speichern".
+    ParameterSet record = params;
+    const ReadStatus status = readParameterFile(path, &record);
+    if (status == ReadStatus::WrongSize) {
+        QMessageBox::critical(this, tr("Fehler"), tr("Datei ist keine Klimora Parameter Datei !"));
+        return;
+    }
+    projectDir = directoryPart(path, projectDir);
+    if (status == ReadStatus::WrongSignature) {
+        QMessageBox::critical(this, tr("Fehler"), tr("Datei ist keine Klimora Parameter Datei !"));
+        return;
+    }
+    fileName = path;
+    params = record;
+    recordToForm();
+}
+
+void MainWindow::s_saveProject(QString *fName)
+{
+    const QString target = fName ? *fName : fileName;
+    if (target.isEmpty()) {
+        s_saveProjectAs();
+        return;
+    }
+    formToRecord();
+    if (!writeParameterFile(target, params))
+        QMessageBox::critical(this, tr("Fehler"), tr("Fehler beim Schreiben der Datei !"));
+}
+
+void MainWindow::s_saveProjectAs()
+{
+    const QString path = QFileDialog::getSaveFileName(this, tr("Datei speichern"), projectDir,
+                                                      tr("Klimora Parameter Datei (*.dat)"));
+    if (path.isEmpty())
+        return;
+    projectDir = directoryPart(path, projectDir);
+    fileName = path;
+    s_saveProject(&fileName);
+}
+
+void MainWindow::s_exportProject()
+{
+    const QString directory = QFileDialog::getExistingDirectory(
+        this, tr("Laufwerk wählen"), projectDir,
+        QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    if (directory.isEmpty())
+        return;
+    fileName = exportTarget(directory);
+    s_saveProject(&fileName);
+}

@@ -1,0 +1,32 @@
+#ifndef KLIMORA_PARAMETERFILE_H
+#define KLIMORA_PARAMETERFILE_H
+
+// Project files and "ZEPHASET.DAT": one raw 512-byte record each.
+// Plain code: no widget headers.
+
+#include "params/parameterset.h"
+
+#include <QString>
+
+enum class ReadStatus
+{
+    Ok,
+    WrongSize,     // also unreadable, vanished or not a regular file
+    WrongSignature // exactly 512 bytes, but not a parameter record
+};
+
+// The size is tested before anything is read, so a huge file chosen by
+// mistake is refused at once. `record` is only changed on Ok.
+ReadStatus readParameterFile(const QString &path, ParameterSet *record);
+
+// Written beside the target and renamed over it: a failed write leaves the
+// earlier file as it was and no temporary file behind.
+bool writeParameterFile(const QString &path, const ParameterSet &record);
+
+// Up to and including the last "/"; without one, `current` stays.
+QString directoryPart(const QString &path, const QString &current);
+
+// The card file inside a directory the user picked.
+QString exportTarget(const QString &directory);
+
+#endif

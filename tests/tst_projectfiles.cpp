@@ -1,0 +1,572 @@
+#include "app/mainwindow.h"
+#include "params/parameterfile.h"
+#include "testsupport.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSlider>
+#include <QTimer>
+
+#include <functional>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Answers the modal dialogs a slot opens, in the order they are expected,
+// from inside the slot's own modal event loop. Any modal widget left
+// unanswered for a few seconds is closed and reported, so a wrong or missing
+// dialog fails the test instead of hanging it.
+class ModalAnswers : public QObject
+{
+public:
+    ModalAnswers()
+    {
+        connect(&poll, &QTimer::timeout, this, &ModalAnswers::check);
+        poll.start(10);
+    }
+
+    void expectFileDialog(std::function<void(QFileDialog *)> answer)
+    {
+        queue.append([answer](QWidget *w) {
+            auto *dialog = qobject_cast<QFileDialog *>(w);
+            if (dialog)
+                answer(dialog);
+            return dialog != nullptr;
+        });
+    }
+
+    // Records title, text and icon, then presses OK.
+    void expectMessageBox(QString *title, QString *text, QMessageBox::Icon *icon)
+    {
+        queue.append([=](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (!box)
+                return false;
+            *title = box->windowTitle();
+            *text = box->text();
+            *icon = box->icon();
+            if (box->standardButtons() != QMessageBox::Ok)
+                unexpected.append(QStringLiteral("buttons other than OK"));
+            box->button(QMessageBox::Ok)->click();
+            return true;
+        });
+    }
+
+    bool allAnswered() const { return queue.isEmpty(); }
+    QStringList unexpected;
+
+private:
+    void check()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == lastAnswered) {
+            waited.invalidate();
+            return;
+        }
+        if (!queue.isEmpty() && queue.first()(modal)) {
+            queue.removeFirst();
+            lastAnswered = modal;
+            return;
+        }
+        if (!waited.isValid())
+            waited.start();
+        if (waited.elapsed() > 5000) {
+            unexpected.append(QString::fromLatin1(modal->metaObject()->className()) +
+                              QStringLiteral(" \"") + modal->windowTitle() + QStringLiteral("\""));
+            modal->close();
+            waited.invalidate();
+        }
+    }
+
+    QTimer poll;
+    QElapsedTimer waited;
+    QPointer<QWidget> lastAnswered;
+    QList<std::function<bool(QWidget *)>> queue;
+};
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return file.readAll();
+}
+
+void writeContent(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+QByteArray recordWithName(const QString &name)
+{
+    ParameterSet record = defaultParameterSet();
+    copyLatin1(record.name, name, Record::NameWidth);
+    return toBytes(record);
+}
+
+bool sameDirectory(const QString &a, const QString &b)
+{
+    return QDir(a).canonicalPath() == QDir(b).canonicalPath();
+}
+
+} // namespace
+
+class TestProjectFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void directoryPart_data();
+    void directoryPart();
+    void readFile_data();
+    void readFile();
+    void sizeTestedBeforeReading();
+    void failedWriteKeepsEarlierFile_data();
+    void failedWriteKeepsEarlierFile();
+    void openAccepted_data();
+    void openAccepted();
+    void openRefused_data();
+    void openRefused();
+    void vanishedFileRefused();
+    void refusedFileIsNotSaveTarget();
+    void saveAsThenSave();
+    void saveWithoutNameCancelled();
+    void writeFailureShowsError();
+    void exportToCard();
+    void exportCancelled();
+
+private:
+    QLineEdit *nameEdit() { return window->findChild<QLineEdit *>(QStringLiteral("editName")); }
+    QString path(const QString &name) const { return dir->filePath(name); }
+    QStringList filesInDir() const
+    {
+        return QDir(dir->path())
+            .entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+    void expectChoice(const QString &file);
+    void trigger(const char *action);
+    void checkErrorBox(const QString &expectedText);
+
+    QTemporaryDir *dir = nullptr;
+    MainWindow *window = nullptr;
+    ModalAnswers *answers = nullptr;
+    QString boxTitle, boxText;
+    QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
+};
+
+void TestProjectFiles::init()
+{
+    dir = new QTemporaryDir;
+    QVERIFY(dir->isValid());
+    window = new MainWindow;
+    window->show();
+    answers = new ModalAnswers;
+    boxTitle.clear();
+    boxText.clear();
+    boxIcon = QMessageBox::NoIcon;
+}
+
+void TestProjectFiles::cleanup()
+{
+    const QStringList unexpected = answers->unexpected;
+    const bool answered = answers->allAnswered();
+    delete answers;
+    delete window;
+    delete dir;
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QStringLiteral(", "))));
+    QVERIFY2(answered, "an expected dialog never appeared");
+}
+
+void TestProjectFiles::expectChoice(const QString &file)
+{
+    answers->expectFileDialog([file](QFileDialog *dialog) {
+        dialog->selectFile(file);
+        static_cast<QDialog *>(dialog)->accept(); // QFileDialog hides it
+    });
+}
+
+void TestProjectFiles::trigger(const char *action)
+{
+    window->findChild<QAction *>(QString::fromLatin1(action))->trigger();
+}
+
+void TestProjectFiles::checkErrorBox(const QString &expectedText)
+{
+    QVERIFY(answers->allAnswered());
+    QCOMPARE(boxTitle, QStringLiteral("Fehler"));
+    QCOMPARE(boxText, expectedText);
+    QCOMPARE(boxIcon, QMessageBox::Critical);
+}
+
+void TestProjectFiles::directoryPart_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("drive folder") << "C:/Daten/Haus.dat"
+                                  << "C:/Daten/";
+    QTest::newRow("nested") << "/home/a/b/x.dat"
+                            << "/home/a/b/";
+    QTest::newRow("root") << "/x.dat"
+                          << "/";
+    QTest::newRow("no slash keeps current") << "Haus.dat"
+                                            << "/current/";
+}
+
+void TestProjectFiles::directoryPart()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    QCOMPARE(::directoryPart(path, QStringLiteral("/current/")), expected);
+}
+
+void TestProjectFiles::readFile_data()
+{
+    const QByteArray good = toBytes(defaultParameterSet());
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("status");
+    QTest::newRow("512 bytes") << good << int(ReadStatus::Ok);
+    QTest::newRow("511 bytes") << good.left(511) << int(ReadStatus::WrongSize);
+    QTest::newRow("513 bytes") << good + '\0' << int(ReadStatus::WrongSize);
+    QTest::newRow("empty") << QByteArray() << int(ReadStatus::WrongSize);
+    QByteArray wrong = good;
+    wrong[10] = '1';
+    QTest::newRow("wrong signature") << wrong << int(ReadStatus::WrongSignature);
+}
+
+void TestProjectFiles::readFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, status);
+    writeContent(path(QStringLiteral("p.dat")), content);
+    ParameterSet record = zeroParameterSet();
+    QCOMPARE(int(readParameterFile(path(QStringLiteral("p.dat")), &record)), status);
+    QCOMPARE(toBytes(record),
+             status == int(ReadStatus::Ok) ? content : toBytes(zeroParameterSet()));
+}
+
+void TestProjectFiles::sizeTestedBeforeReading()
+{
+    ParameterSet record = zeroParameterSet();
+
+    // Reading a pipe without a writer would block for ever.
+    const QString fifo = path(QStringLiteral("pipe.dat"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QCOMPARE(readParameterFile(fifo, &record), ReadStatus::WrongSize);
+
+    // A sparse 600 MiB file costs no disk, but reading it would show in memory.
+    const QString huge = path(QStringLiteral("huge.dat"));
+    {
+        QFile file(huge);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(toBytes(defaultParameterSet())) == 512);
+        QVERIFY(file.resize(600LL * 1024 * 1024));
+    }
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    QCOMPARE(readParameterFile(huge, &record), ReadStatus::WrongSize);
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    QVERIFY2(
+        after.ru_maxrss - before.ru_maxrss < 64 * 1024,
+        qPrintable(
+            QStringLiteral("peak memory grew by %1 kB").arg(after.ru_maxrss - before.ru_maxrss)));
+    QCOMPARE(toBytes(record), toBytes(zeroParameterSet()));
+}
+
+void TestProjectFiles::failedWriteKeepsEarlierFile_data()
+{
+    QTest::addColumn<int>("sizeLimit");
+    QTest::addColumn<bool>("succeeds");
+    QTest::newRow("nothing may be written") << 0 << false;
+    QTest::newRow("100 bytes") << 100 << false;
+    QTest::newRow("one byte short") << 511 << false;
+    QTest::newRow("room enough") << 512 << true;
+}
+
+void TestProjectFiles::failedWriteKeepsEarlierFile()
+{
+    QFETCH(int, sizeLimit);
+    QFETCH(bool, succeeds);
+
+    // As root, file permissions stop no write; a file-size limit does. It is
+    // set in a child process so this one keeps writing freely.
+    const QString target = path(QStringLiteral("ZEPHASET.DAT"));
+    const QByteArray earlier = recordWithName(QStringLiteral("vorher"));
+    writeContent(target, earlier);
+    const ParameterSet next = defaultParameterSet();
+
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{rlim_t(sizeLimit), rlim_t(sizeLimit)};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(2);
+        _exit(writeParameterFile(target, next) ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), succeeds ? 0 : 1);
+    QCOMPARE(contentOf(target), succeeds ? toBytes(next) : earlier);
+    QCOMPARE(filesInDir(), QStringList{QStringLiteral("ZEPHASET.DAT")}); // no temporary left
+}
+
+void TestProjectFiles::openAccepted_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    ParameterSet record = defaultParameterSet();
+    copyLatin1(record.name, QStringLiteral("Wohnzimmer"), Record::NameWidth);
+    record.minTemp = 1800;
+    QTest::newRow("written by us") << toBytes(record);
+    QByteArray odd = toBytes(record);
+    odd.replace(11, 5, QByteArray::fromHex("0111223344")); // terminator and marker
+    odd[100] = '\x7f';                                     // reserved
+    QTest::newRow("other marker and reserved bytes") << odd;
+}
+
+void TestProjectFiles::openAccepted()
+{
+    QFETCH(QByteArray, content);
+    const QString file = path(QStringLiteral("Haus.dat"));
+    writeContent(file, content);
+
+    QString title, start;
+    QStringList filters;
+    answers->expectFileDialog([&](QFileDialog *dialog) {
+        title = dialog->windowTitle();
+        start = dialog->directory().absolutePath();
+        filters = dialog->nameFilters();
+        dialog->selectFile(file);
+        static_cast<QDialog *>(dialog)->accept(); // QFileDialog hides it
+    });
+    trigger("actionLoad");
+
+    QCOMPARE(title, QStringLiteral("Datei \u00d6ffnen"));
+    QVERIFY(sameDirectory(start, QDir::homePath()));
+    QCOMPARE(filters, QStringList{QStringLiteral("Klimora Parameter Datei (*.dat)")});
+    QCOMPARE(toBytes(window->parameters()), content); // taken over whole
+    QCOMPARE(nameEdit()->text(), QStringLiteral("Wohnzimmer"));
+    QCOMPARE(window->findChild<QSlider *>(QStringLiteral("slideMinTemp"))->value(), 18);
+    QCOMPARE(window->currentFileName(), file);
+    QCOMPARE(window->currentProjectDir(), dir->path() + QLatin1Char('/'));
+
+    // The next dialog starts in the folder of the opened file.
+    answers->expectFileDialog([&](QFileDialog *dialog) {
+        start = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    trigger("actionSaveAs");
+    QVERIFY(sameDirectory(start, dir->path()));
+}
+
+void TestProjectFiles::openRefused_data()
+{
+    const QByteArray good = recordWithName(QStringLiteral("fremd"));
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("projectDirMoves");
+    QTest::newRow("511 bytes") << good.left(511) << false;
+    QTest::newRow("513 bytes") << good + '\0' << false;
+    QTest::newRow("empty") << QByteArray() << false;
+    QByteArray wrong = good;
+    wrong[0] = 'X';
+    QTest::newRow("wrong signature") << wrong << true;
+}
+
+void TestProjectFiles::openRefused()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, projectDirMoves);
+    const QString file = path(QStringLiteral("fremd.dat"));
+    writeContent(file, content);
+    nameEdit()->setText(QStringLiteral("bleibt"));
+    const QByteArray paramsBefore = toBytes(window->parameters());
+    const QString dirBefore = window->currentProjectDir();
+
+    expectChoice(file);
+    answers->expectMessageBox(&boxTitle, &boxText, &boxIcon);
+    trigger("actionLoad");
+
+    checkErrorBox(QStringLiteral("Datei ist keine Klimora Parameter Datei !"));
+    QCOMPARE(toBytes(window->parameters()), paramsBefore);
+    QCOMPARE(nameEdit()->text(), QStringLiteral("bleibt"));
+    QCOMPARE(window->currentFileName(), QString());
+    QCOMPARE(window->currentProjectDir(),
+             projectDirMoves ? dir->path() + QLatin1Char('/') : dirBefore);
+    QCOMPARE(contentOf(file), content);
+}
+
+void TestProjectFiles::vanishedFileRefused()
+{
+    const QString file = path(QStringLiteral("weg.dat"));
+    writeContent(file, toBytes(defaultParameterSet()));
+    answers->expectFileDialog([file](QFileDialog *dialog) {
+        dialog->selectFile(file);
+        static_cast<QDialog *>(dialog)->accept();
+        QFile::remove(file); // after choosing, before reading
+    });
+    answers->expectMessageBox(&boxTitle, &boxText, &boxIcon);
+    trigger("actionLoad");
+    checkErrorBox(QStringLiteral("Datei ist keine Klimora Parameter Datei !"));
+    QCOMPARE(window->currentFileName(), QString());
+    QCOMPARE(window->currentProjectDir(), QDir::homePath());
+}
+
+void TestProjectFiles::refusedFileIsNotSaveTarget()
+{
+    const QString project = path(QStringLiteral("projekt.dat"));
+    expectChoice(project);
+    trigger("actionSaveAs");
+    QCOMPARE(window->currentFileName(), project);
+
+    const QString foreign = path(QStringLiteral("fremd.dat"));
+    const QByteArray foreignContent(511, 'f');
+    writeContent(foreign, foreignContent);
+    expectChoice(foreign);
+    answers->expectMessageBox(&boxTitle, &boxText, &boxIcon);
+    trigger("actionLoad");
+    checkErrorBox(QStringLiteral("Datei ist keine Klimora Parameter Datei !"));
+    QCOMPARE(window->currentFileName(), project);
+
+    nameEdit()->setText(QStringLiteral("neu"));
+    trigger("actionSave");
+    QCOMPARE(contentOf(foreign), foreignContent);
+    QCOMPARE(readLatin1(contentOf(project).constData() + 448, 48), QStringLiteral("neu"));
+}
+
+void TestProjectFiles::saveAsThenSave()
+{
+    const QString file = path(QStringLiteral("Keller.dat"));
+    QString title, start;
+    QStringList filters;
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    answers->expectFileDialog([&](QFileDialog *dialog) {
+        title = dialog->windowTitle();
+        start = dialog->directory().absolutePath();
+        filters = dialog->nameFilters();
+        mode = dialog->acceptMode();
+        dialog->selectFile(file);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    nameEdit()->setText(QStringLiteral("erster"));
+    trigger("actionSaveAs");
+
+    QCOMPARE(title, QStringLiteral("Datei speichern"));
+    QCOMPARE(mode, QFileDialog::AcceptSave);
+    QVERIFY(sameDirectory(start, QDir::homePath()));
+    QCOMPARE(filters, QStringList{QStringLiteral("Klimora Parameter Datei (*.dat)")});
+    QCOMPARE(window->currentFileName(), file);
+    QCOMPARE(window->currentProjectDir(), dir->path() + QLatin1Char('/'));
+    QCOMPARE(contentOf(file), toBytes(window->parameters()));
+    QCOMPARE(readLatin1(contentOf(file).constData() + 448, 48), QStringLiteral("erster"));
+
+    // "Speichern" now writes there without asking, and twice gives 512 bytes.
+    nameEdit()->setText(QStringLiteral("zweiter"));
+    trigger("actionSave");
+    trigger("actionSave");
+    const QByteArray saved = contentOf(file);
+    QCOMPARE(saved.size(), 512);
+    QCOMPARE(readLatin1(saved.constData() + 448, 48), QStringLiteral("zweiter"));
+    QCOMPARE(filesInDir(), QStringList{QStringLiteral("Keller.dat")});
+}
+
+void TestProjectFiles::saveWithoutNameCancelled()
+{
+    QString title;
+    answers->expectFileDialog([&](QFileDialog *dialog) {
+        title = dialog->windowTitle();
+        dialog->reject();
+    });
+    trigger("actionSave");
+    QCOMPARE(title, QStringLiteral("Datei speichern"));
+    QCOMPARE(window->currentFileName(), QString());
+    QCOMPARE(window->currentProjectDir(), QDir::homePath());
+    QCOMPARE(QDir::home().entryList(QDir::Files), QStringList());
+}
+
+void TestProjectFiles::writeFailureShowsError()
+{
+    // The folder disappears between choosing and writing, as a pulled card would.
+    QDir(dir->path()).mkdir(QStringLiteral("karte"));
+    const QString folder = path(QStringLiteral("karte"));
+    const QString target = folder + QStringLiteral("/Haus.dat");
+    answers->expectFileDialog([=](QFileDialog *dialog) {
+        dialog->selectFile(target);
+        static_cast<QDialog *>(dialog)->accept();
+        QDir(folder).removeRecursively();
+    });
+    answers->expectMessageBox(&boxTitle, &boxText, &boxIcon);
+    trigger("actionSaveAs");
+
+    checkErrorBox(QStringLiteral("Fehler beim Schreiben der Datei !"));
+    QCOMPARE(window->currentFileName(), target); // kept also after the failure
+    QVERIFY(!QFileInfo::exists(folder));
+    QCOMPARE(filesInDir(), QStringList());
+}
+
+void TestProjectFiles::exportToCard()
+{
+    // An earlier project file must not be the target after the export.
+    const QString project = path(QStringLiteral("projekt.dat"));
+    expectChoice(project);
+    trigger("actionSaveAs");
+    const QByteArray projectContent = contentOf(project);
+    const QString projectDir = window->currentProjectDir();
+
+    QDir(dir->path()).mkdir(QStringLiteral("karte"));
+    const QString card = path(QStringLiteral("karte"));
+    const QString cardFile = card + QStringLiteral("/ZEPHASET.DAT");
+    writeContent(cardFile, QByteArray(700, 'x')); // replaced without a question
+
+    QString title, start;
+    QFileDialog::Options options;
+    answers->expectFileDialog([&](QFileDialog *dialog) {
+        title = dialog->windowTitle();
+        start = dialog->directory().absolutePath();
+        options = dialog->options();
+        dialog->selectFile(card);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    nameEdit()->setText(QStringLiteral("Karte"));
+    trigger("actionExport");
+
+    QCOMPARE(title, QStringLiteral("Laufwerk w\u00e4hlen"));
+    QVERIFY(sameDirectory(start, projectDir));
+    QVERIFY(options.testFlag(QFileDialog::ShowDirsOnly));
+    QVERIFY(options.testFlag(QFileDialog::DontResolveSymlinks));
+    QCOMPARE(window->currentFileName(), cardFile);
+    QCOMPARE(window->currentProjectDir(), projectDir);
+    QCOMPARE(contentOf(cardFile), toBytes(window->parameters()));
+    QCOMPARE(QDir(card).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("ZEPHASET.DAT")});
+
+    nameEdit()->setText(QStringLiteral("nochmal"));
+    trigger("actionSave");
+    QCOMPARE(readLatin1(contentOf(cardFile).constData() + 448, 48), QStringLiteral("nochmal"));
+    QCOMPARE(contentOf(cardFile).size(), 512);
+    QCOMPARE(contentOf(project), projectContent);
+}
+
+void TestProjectFiles::exportCancelled()
+{
+    answers->expectFileDialog([](QFileDialog *dialog) { dialog->reject(); });
+    trigger("actionExport");
+    QCOMPARE(window->currentFileName(), QString());
+    QCOMPARE(QDir::home().entryList(QDir::Files), QStringList());
+}
+
+KLIMORA_TEST_MAIN(TestProjectFiles)
+#include "tst_projectfiles.moc"

@@ -1,0 +1,319 @@
+#include "app/dockposition.h"
+#include "app/mainwindow.h"
+#include "app/settingsdefaults.h"
+#include "simulation/simulationclass.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QScreen>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTimeEdit>
+
+#include <memory>
+
+namespace {
+
+const char *const limitSliders[] = {"slideMinTemp",  "slideMaxTemp",  "slideIceTemp",
+                                    "slideMinHumid", "slideMaxHumid", "slideHystTemp",
+                                    "slideHystHumid"};
+
+// The defaults of the store, packed independently from their decoded figures.
+const QByteArray appPosHex =
+    "01d9d0cb000300000000003f0000005500000230000002c2000000470000007300000228000002ba"
+    "00000000000000000780000000470000007300000228000002ba";
+const QByteArray simPosHex =
+    "01d9d0cb000300000000023100000065000004b4000002580000023900000083000004ac00000250"
+    "000000000000000007800000023900000083000004ac00000250";
+const QByteArray appStateHex =
+    "000000ff00000000fd00000000000000020000028b00000004000000040000000800000008fc00000000";
+
+QSettings store()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Veltrix GmbH"),
+                     QStringLiteral("Klimora"));
+}
+
+template <typename T> T *child(const MainWindow &window, const char *name)
+{
+    return window.findChild<T *>(QString::fromLatin1(name));
+}
+
+// As the entry point does it.
+std::unique_ptr<MainWindow> start()
+{
+    auto window = std::make_unique<MainWindow>();
+    window->show();
+    window->readSettings();
+    return window;
+}
+
+} // namespace
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void geometryFormat_data();
+    void geometryFormat();
+    void defaultGeometries();
+    void defaultState();
+    void firstStart();
+    void firstStartOnFullHdScreen();
+    void limitsHandedOverOnce();
+    void restartCycle();
+    void storedSetOfWrongLength_data();
+    void storedSetOfWrongLength();
+
+private:
+    void checkDefaultForm(const MainWindow &window);
+};
+
+void TestSettings::init()
+{
+    QFile::remove(TestSupport::settingsFile());
+    QVERIFY(!QFile::exists(TestSupport::settingsFile()));
+}
+
+void TestSettings::geometryFormat_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::newRow("normal") << int(Qt::WindowNoState);
+    QTest::newRow("maximized") << int(Qt::WindowMaximized);
+    QTest::newRow("full screen") << int(Qt::WindowFullScreen);
+}
+
+void TestSettings::geometryFormat()
+{
+    QFETCH(int, state);
+    // The encoder must write exactly what the toolkit writes for a real window.
+    QWidget window;
+    window.setGeometry(QRect(71, 115, 300, 200));
+    window.setWindowState(Qt::WindowState(state));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const SavedGeometry fields{window.frameGeometry(),
+                               window.normalGeometry(),
+                               0,
+                               window.isMaximized(),
+                               window.isFullScreen(),
+                               QGuiApplication::primaryScreen()->geometry().width(),
+                               window.geometry()};
+    QCOMPARE(encodeGeometry(fields).toHex(' '), window.saveGeometry().toHex(' '));
+}
+
+void TestSettings::defaultGeometries()
+{
+    QCOMPARE(SettingsDefaults::appGeometry().size(), 66);
+    QCOMPARE(SettingsDefaults::appGeometry().toHex(), appPosHex);
+    QCOMPARE(SettingsDefaults::simulationGeometry().size(), 66);
+    QCOMPARE(SettingsDefaults::simulationGeometry().toHex(), simPosHex);
+}
+
+void TestSettings::defaultState()
+{
+    QCOMPARE(SettingsDefaults::appState().toHex(), appStateHex);
+
+    // What this main window writes itself; only the central area's size
+    // depends on the moment, so that field is set to the default's 2 x 651.
+    MainWindow window;
+    window.show();
+    QByteArray written = window.saveState(0);
+    QCOMPARE(written.size(), 42);
+    written.replace(13, 8, QByteArray::fromHex("000000020000028b"));
+    QCOMPARE(written.toHex(' '), SettingsDefaults::appState().toHex(' '));
+    QVERIFY(window.restoreState(SettingsDefaults::appState(), 0));
+}
+
+void TestSettings::checkDefaultForm(const MainWindow &window)
+{
+    QCOMPARE(child<QSlider>(window, "slideMinTemp")->value(), 5);
+    QCOMPARE(child<QSlider>(window, "slideMaxTemp")->value(), 25);
+    QCOMPARE(child<QSlider>(window, "slideMinHumid")->value(), 45);
+    QCOMPARE(child<QSlider>(window, "slideMaxHumid")->value(), 55);
+    QCOMPARE(child<QSlider>(window, "slideIceTemp")->value(), -5);
+    QCOMPARE(child<QSlider>(window, "slideHystTemp")->value(), 10);
+    QCOMPARE(child<QSlider>(window, "slideHystHumid")->value(), 7);
+    QCOMPARE(child<QSpinBox>(window, "spinHour")->value(), 0);
+    QCOMPARE(child<QSpinBox>(window, "spinMinute")->value(), 30);
+    QCOMPARE(child<QSpinBox>(window, "spinSecond")->value(), 0);
+    QCOMPARE(child<QSpinBox>(window, "spinTimeError")->value(), 0);
+    QCOMPARE(child<QLineEdit>(window, "editName")->text(), QStringLiteral("ZEPHA Testger\u00e4t"));
+    QCOMPARE(child<QLineEdit>(window, "editPlace")->text(), QStringLiteral("Veltrix GmbH"));
+    QVERIFY(child<QLabel>(window, "labelHintA")
+                ->text()
+                .startsWith(QStringLiteral("Es werden pro Monat ca. 90 kB (0.1 MB)")));
+}
+
+void TestSettings::firstStart()
+{
+    const auto window = start();
+    checkDefaultForm(*window);
+    QCOMPARE(toBytes(window->parameters()), toBytes(defaultParameterSet()));
+    QCOMPARE(window->currentProjectDir(), QDir::homePath());
+    QVERIFY(child<QAction>(*window, "actionSimulation")->isChecked());
+    QVERIFY(child<QAction>(*window, "actionDock")->isChecked());
+    QVERIFY(window->simulationWindow()->isVisible());
+    QVERIFY(window->isWindowReady());
+
+    // The stored date is 15.12.2015 15:17; the form offers now instead.
+    QCOMPARE(child<QDateEdit>(*window, "editDate")->date(), QDate::currentDate());
+    const QTime shown = child<QTimeEdit>(*window, "editTime")->time();
+    QVERIFY2(qAbs(shown.secsTo(QTime::currentTime())) < 120, qPrintable(shown.toString()));
+
+    // Nothing was written by reading.
+    QVERIFY(!QFile::exists(TestSupport::settingsFile()));
+}
+
+void TestSettings::firstStartOnFullHdScreen()
+{
+    // The stored geometries name a 1920-pixel screen; the toolkit refuses to
+    // restore a geometry on a screen of much another width (the offscreen
+    // one is 800), so this runs again on a virtual 1920 x 1080 X display.
+    if (QGuiApplication::primaryScreen()->geometry().width() != 1920) {
+        if (qEnvironmentVariableIsSet("KLIMORA_FULLHD_CHILD"))
+            QFAIL("the virtual display is not 1920 pixels wide");
+        const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+        if (xvfbRun.isEmpty())
+            QSKIP("xvfb-run is not installed");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("KLIMORA_FULLHD_CHILD"), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
+                              QStringLiteral("-screen 0 1920x1080x24"),
+                              QCoreApplication::applicationFilePath(),
+                              QStringLiteral("firstStartOnFullHdScreen")});
+        QVERIFY(child.waitForFinished(120000));
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 output.constData());
+        QVERIFY2(output.contains("PASS   : TestSettings::firstStartOnFullHdScreen()"),
+                 output.constData());
+        return;
+    }
+
+    QWidget probe;
+    QVERIFY(probe.restoreGeometry(SettingsDefaults::appGeometry()));
+    QVERIFY(probe.restoreGeometry(SettingsDefaults::simulationGeometry()));
+
+    const auto window = start();
+    // The form's fonts here may need more height than the stored 584 pixels;
+    // the layout's minimum then wins.
+    const int height = qMax(584, window->minimumSizeHint().height());
+    QTRY_COMPARE(window->geometry(), QRect(71, 115, 482, height));
+    SimulationClass *simulation = window->simulationWindow();
+    QVERIFY(simulation->isVisible());
+    // Without a window manager there is no frame, so the docking rule puts
+    // the simulation window beside the client area itself.
+    QTRY_COMPARE(simulation->pos(), dockPoint(window->pos(), window->width()));
+}
+
+void TestSettings::limitsHandedOverOnce()
+{
+    // Sliders that already stand at the stored values emit nothing.
+    ParameterSet record = defaultParameterSet();
+    record.minTemp = 0;
+    record.iceTemp = 0;
+    record.hystTemp = 0;
+    record.hystHumid = 0;
+    store().setValue(QStringLiteral("Settings"), toBytes(record));
+
+    MainWindow window;
+    window.show();
+    for (int index = 0; index < 7; ++index)
+        window.simulationWindow()->setLimit(index, -999);
+    window.readSettings();
+    for (int index = 0; index < 7; ++index) {
+        const int position = child<QSlider>(window, limitSliders[index])->value();
+        QCOMPARE(window.simulationWindow()->limit(index), position);
+    }
+    QCOMPARE(window.simulationWindow()->limit(0), 0);
+    QCOMPARE(window.simulationWindow()->limit(6), 0);
+}
+
+void TestSettings::restartCycle()
+{
+    {
+        QSettings settings = store();
+        settings.setValue(QStringLiteral("Version"), 5);
+        settings.setValue(QStringLiteral("ProjectDir"), QStringLiteral("/srv/projekte/"));
+    }
+
+    {
+        const auto window = start();
+        QCOMPARE(window->currentProjectDir(), QStringLiteral("/srv/projekte/"));
+        child<QLineEdit>(*window, "editName")->setText(QStringLiteral("Keller Nord"));
+        child<QSlider>(*window, "slideMinTemp")->setValue(12);
+        child<QSlider>(*window, "slideHystHumid")->setValue(23);
+        child<QSpinBox>(*window, "spinMinute")->setValue(0);
+        child<QSpinBox>(*window, "spinSecond")->setValue(5);
+        child<QSpinBox>(*window, "spinTimeError")->setValue(-199);
+        child<QDateEdit>(*window, "editDate")->setDate(QDate(2020, 1, 1));
+        child<QAction>(*window, "actionDock")->setChecked(false);
+        child<QAction>(*window, "actionSimulation")->setChecked(false);
+        QVERIFY(!window->simulationWindow()->isVisible());
+        QVERIFY(window->close()); // stores, never asks
+
+        QSettings settings = store();
+        QCOMPARE(settings.value(QStringLiteral("Version")).toInt(), 200);
+        QCOMPARE(settings.value(QStringLiteral("SimV")).toBool(), false);
+        QCOMPARE(settings.value(QStringLiteral("SimD")).toBool(), false);
+        QCOMPARE(settings.value(QStringLiteral("ProjectDir")).toString(),
+                 QStringLiteral("/srv/projekte/"));
+        QCOMPARE(settings.value(QStringLiteral("Settings")).toByteArray(),
+                 toBytes(window->parameters()));
+        QCOMPARE(settings.value(QStringLiteral("AppPos")).toByteArray(), window->saveGeometry());
+        QCOMPARE(settings.value(QStringLiteral("AppState")).toByteArray(), window->saveState(0));
+        QCOMPARE(settings.value(QStringLiteral("SimPos")).toByteArray(),
+                 window->simulationWindow()->saveGeometry());
+    }
+
+    const auto window = start();
+    QCOMPARE(child<QLineEdit>(*window, "editName")->text(), QStringLiteral("Keller Nord"));
+    QCOMPARE(child<QSlider>(*window, "slideMinTemp")->value(), 12);
+    QCOMPARE(child<QSlider>(*window, "slideHystHumid")->value(), 23);
+    QCOMPARE(child<QSpinBox>(*window, "spinMinute")->value(), 0);
+    QCOMPARE(child<QSpinBox>(*window, "spinSecond")->value(), 5);
+    QCOMPARE(child<QSpinBox>(*window, "spinTimeError")->text(), QStringLiteral("keine"));
+    QCOMPARE(child<QDateEdit>(*window, "editDate")->date(), QDate::currentDate());
+    QVERIFY(!child<QAction>(*window, "actionSimulation")->isChecked());
+    QVERIFY(!window->simulationWindow()->isVisible());
+    QVERIFY(!child<QAction>(*window, "actionDock")->isChecked());
+    QCOMPARE(window->currentProjectDir(), QStringLiteral("/srv/projekte/"));
+}
+
+void TestSettings::storedSetOfWrongLength_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    ParameterSet record = defaultParameterSet();
+    copyLatin1(record.name, QStringLiteral("abgeschnitten"), Record::NameWidth);
+    record.minTemp = 1500;
+    const QByteArray bytes = toBytes(record);
+    QTest::newRow("100 bytes of a record") << bytes.left(100);
+    QTest::newRow("511 bytes") << bytes.left(511);
+    QTest::newRow("513 bytes") << bytes + 'x';
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestSettings::storedSetOfWrongLength()
+{
+    QFETCH(QByteArray, stored);
+    store().setValue(QStringLiteral("Settings"), stored);
+    const auto window = start();
+    QCOMPARE(toBytes(window->parameters()), toBytes(defaultParameterSet()));
+    checkDefaultForm(*window);
+}
+
+KLIMORA_TEST_MAIN(TestSettings)
+#include "tst_settings.moc"
