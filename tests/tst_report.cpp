@@ -299,8 +299,6 @@ void TestReport::contentInPlace_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("y");
-    const QString dateTime = QStringLiteral("09.03.2024 / ") +
-                             QTime(7, 5, 9).toString(QLocale().timeFormat(QLocale::ShortFormat));
     const struct
     {
         const char *text;
@@ -336,7 +334,8 @@ void TestReport::contentInPlace_data()
     for (const auto &row : rows)
         QTest::newRow(row.text) << QString::fromUtf8(row.text) << row.x << row.y;
     QTest::newRow("footer") << Footer << -880 << 1400;
-    QTest::newRow("date and time") << dateTime << -400 << -624;
+    // The time as its editor shows it, filled in once the form exists.
+    QTest::newRow("date and time") << "09.03.2024 / %time" << -400 << -624;
 }
 
 void TestReport::contentInPlace()
@@ -344,6 +343,7 @@ void TestReport::contentInPlace()
     QFETCH(QString, text);
     QFETCH(int, x);
     QFETCH(int, y);
+    text.replace(QLatin1String("%time"), widget<QTimeEdit>("editTime")->text());
 
     // A4 portrait without margins: origin at (1239, 1754) px, scale 3508/3072.
     const qreal scale = 3508.0 / 3072.0;
@@ -576,18 +576,18 @@ void TestReport::printerPreviewPrintButton()
 {
     ModalGuard guard;
     bool clicked = false;
-    QString asked;
+    bool askedWithPrintDialog = false;
     bool openAfterCancel = false;
     whenModal([&] {
         auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
         QToolButton *button = dialog ? printButton(dialog) : nullptr;
         if (!button)
             return;
-        whenModal([&asked] {
-            QWidget *modal = QApplication::activeModalWidget();
-            asked = QString::fromLatin1(modal->metaObject()->className());
-            if (auto *d = qobject_cast<QDialog *>(modal))
-                d->reject();
+        whenModal([&askedWithPrintDialog] {
+            auto *printDialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            askedWithPrintDialog = printDialog != nullptr;
+            if (printDialog)
+                printDialog->reject();
         });
         clicked = true;
         button->click();
@@ -597,7 +597,7 @@ void TestReport::printerPreviewPrintButton()
     widget<QAction>("actionPrint")->trigger();
 
     QVERIFY(clicked);
-    QCOMPARE(asked, QStringLiteral("QPrintDialog"));
+    QVERIFY(askedWithPrintDialog);
     QVERIFY(openAfterCancel);
 }
 
@@ -608,14 +608,20 @@ void TestReport::pdfPrintButton_data()
     QTest::addColumn<bool>("oldFile");    // a print.pdf already lies in the offered folder
     QTest::addColumn<QString>("written"); // "~/" for the home folder, else below the test folder
     QTest::addColumn<bool>("staysOpen");
+    QTest::addColumn<bool>("landscape"); // chosen in the preview before printing
 
-    QTest::newRow("offered name") << "" << false << false << "~/print.pdf" << false;
+    QTest::newRow("offered name") << "" << false << false << "~/print.pdf" << false << false;
     QTest::newRow("offered name replaces an old file")
-        << "" << false << true << "~/print.pdf" << false;
-    QTest::newRow("typed name") << "bericht.pdf" << false << false << "bericht.pdf" << false;
-    QTest::newRow("typed without suffix") << "bericht" << false << false << "bericht.pdf" << false;
-    QTest::newRow("cancelled") << "" << true << false << "" << true;
-    QTest::newRow("folder missing") << "fehlt/bericht.pdf" << false << false << "" << true;
+        << "" << false << true << "~/print.pdf" << false << false;
+    QTest::newRow("typed name") << "bericht.pdf" << false << false << "bericht.pdf" << false
+                                << false;
+    QTest::newRow("typed without suffix")
+        << "bericht" << false << false << "bericht.pdf" << false << false;
+    QTest::newRow("landscape in the preview")
+        << "quer.pdf" << false << false << "quer.pdf" << false << true;
+    QTest::newRow("cancelled") << "" << true << false << "" << true << false;
+    QTest::newRow("cancelled keeps an old file") << "" << true << true << "" << true << false;
+    QTest::newRow("folder missing") << "fehlt/bericht.pdf" << false << false << "" << true << false;
 }
 
 // The PDF preview's print button, end to end: the save dialog is answered
@@ -627,6 +633,7 @@ void TestReport::pdfPrintButton()
     QFETCH(bool, oldFile);
     QFETCH(QString, written);
     QFETCH(bool, staysOpen);
+    QFETCH(bool, landscape);
 
     const QString home = QDir::homePath();
     const QString offered = home + QStringLiteral("/print.pdf");
@@ -682,6 +689,13 @@ void TestReport::pdfPrintButton()
             }
             static_cast<QDialog *>(dialog)->accept();
         });
+        if (landscape) {
+            const QString text = QCoreApplication::translate("QPrintPreviewDialog", "Landscape");
+            for (QAction *action : preview->findChildren<QAction *>()) {
+                if (action->text() == text)
+                    action->trigger();
+            }
+        }
         clicked = true;
         button->click();
         openAfterPrint = preview->isVisible();
@@ -696,7 +710,7 @@ void TestReport::pdfPrintButton()
     QVERIFY2(save.title != QLatin1String("Export to PDF"), "the toolkit's German title");
     QCOMPARE(save.filters, QStringList{QStringLiteral("*.pdf")});
     QCOMPARE(save.preset, QStringList{offered});
-    QCOMPARE(confirmed, oldFile);
+    QCOMPARE(confirmed, oldFile && !cancel);
     QCOMPARE(openAfterPrint, staysOpen);
 
     QStringList expectedHome = homeBefore;
@@ -717,6 +731,11 @@ void TestReport::pdfPrintButton()
         const PdfText pdf = readWords(file);
         QCOMPARE(findPhrase(pdf, QStringLiteral("Klimora Einstellungen")).size(), 1);
         QCOMPARE(findPhrase(pdf, QStringLiteral("Klimalogger Büro 2")).size(), 1);
+        QCOMPARE(pdf.page.width() > pdf.page.height(), landscape);
+        QCOMPARE(findPhrase(pdf, Footer).size(), 1);
+        const QRectF page(QPointF(0, 0), pdf.page);
+        for (const Word &word : pdf.words)
+            QVERIFY2(page.contains(word.box), qPrintable(word.text));
     } else if (oldFile) {
         QFile old(offered);
         QVERIFY(old.open(QIODevice::ReadOnly));
