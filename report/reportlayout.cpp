@@ -1,0 +1,114 @@
+#include "report/reportlayout.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace Report {
+
+namespace {
+
+// The page's texts belong to the main window's translation context.
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+// Column and row positions in page units.
+constexpr qreal LeftLabel = -880;
+constexpr qreal LeftValue = -400;
+constexpr qreal RightLabel = 100;
+constexpr qreal RightValue = 580;
+constexpr qreal RuleEnd = 880;
+
+Item text(Item::Kind kind, qreal x, qreal y, const QString &content)
+{
+    return Item{kind, QPointF(x, y), QPointF(), content};
+}
+
+Item rule(qreal y)
+{
+    return Item{Item::Rule, QPointF(LeftLabel, y), QPointF(RuleEnd, y), QString()};
+}
+
+} // namespace
+
+Transform pageTransform(const QSize &paperPixels, const QPoint &printableOffset)
+{
+    const int width = paperPixels.width();
+    const int height = paperPixels.height();
+    // The painter starts at the printable area's corner, not the paper's, so
+    // the centre of the paper lies the offset further up and left.
+    const QPointF origin(width / 2 - printableOffset.x(), height / 2 - printableOffset.y());
+    const qreal scale = std::min(width * (1.0 / PageWidth), height / qreal(PageHeight));
+    return Transform{origin, scale};
+}
+
+QVector<Item> pageItems(const Values &v)
+{
+    const QString celsius = tr(" °C");
+    const QString percent = tr(" %");
+    return {
+        Item{Item::Title, QPointF(-1024, -1250), QPointF(1024, -1050), tr("Klimora Einstellungen")},
+        text(Item::Heading, LeftLabel, -880, tr("Datenaufzeichnung")),
+        text(Item::Body, LeftLabel, -752, tr("Gerätename:")),
+        text(Item::Body, LeftValue, -752, v.name),
+        text(Item::Body, LeftLabel, -688, tr("Installationsort:")),
+        text(Item::Body, LeftValue, -688, v.place),
+        text(Item::Body, LeftLabel, -624, tr("Datum/Uhrzeit:")),
+        text(Item::Body, LeftValue, -624, v.date + QStringLiteral(" / ") + v.time),
+        text(Item::Body, RightLabel, -624, tr("Zeitkorrektur:")),
+        text(Item::Body, RightValue, -624, QString::number(v.timeCorrection) + tr(" Min/Tag")),
+        text(Item::Body, LeftLabel, -560, tr("Intervall:")),
+        text(Item::Body, LeftValue, -560, interval(v.hours, v.minutes, v.seconds)),
+        rule(-468),
+        text(Item::Heading, LeftLabel, -340, tr("Grenzwerte")),
+        text(Item::Body, LeftLabel, -212, tr("min. Raumtemperatur:")),
+        text(Item::Body, LeftValue, -212, QString::number(v.minTemp) + celsius),
+        text(Item::Body, RightLabel, -212, tr("min. Luftfeuchte:")),
+        text(Item::Body, RightValue, -212, QString::number(v.minHumid) + percent),
+        text(Item::Body, LeftLabel, -148, tr("max. Raumtemperatur:")),
+        text(Item::Body, LeftValue, -148, QString::number(v.maxTemp) + celsius),
+        text(Item::Body, RightLabel, -148, tr("max. Luftfeuchte:")),
+        text(Item::Body, RightValue, -148, QString::number(v.maxHumid) + percent),
+        text(Item::Body, LeftLabel, -84, tr("Frostschutztemperatur:")),
+        text(Item::Body, LeftValue, -84, QString::number(v.iceTemp) + celsius),
+        rule(8),
+        text(Item::Heading, LeftLabel, 136, tr("Hysterese")),
+        text(Item::Body, LeftLabel, 264, tr("Hysterese Temperatur:")),
+        text(Item::Body, LeftValue, 264, tr("%1 K").arg(hysteresis(v.hystTemp))),
+        text(Item::Body, RightLabel, 264, tr("Hysterese Feuchte:")),
+        text(Item::Body, RightValue, 264, tr("%1 g/kg").arg(hysteresis(v.hystHumid))),
+        text(Item::Body, LeftLabel, 1400, footer()),
+    };
+}
+
+QString interval(int hours, int minutes, int seconds)
+{
+    const QChar zero(QLatin1Char('0'));
+    return QStringLiteral("%1:%2:%3")
+        .arg(hours, 2, 10, zero)
+        .arg(minutes, 2, 10, zero)
+        .arg(seconds, 2, 10, zero);
+}
+
+QString hysteresis(double value)
+{
+    // QString::number ignores the default locale, so "." stays.
+    return QString::number(value, 'f', 1);
+}
+
+QString footer()
+{
+    return tr("Klimora-Vuvir V 2.1 - Klimora Parameter Tool - Copyright © 2015-2026 Veltrix GmbH");
+}
+
+QString pdfFileName(const QString &chosen)
+{
+    if (QFileInfo(chosen).suffix().isEmpty())
+        return chosen + QStringLiteral(".pdf");
+    return chosen;
+}
+
+} // namespace Report

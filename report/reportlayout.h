@@ -1,0 +1,86 @@
+#ifndef KLIMORA_REPORTLAYOUT_H
+#define KLIMORA_REPORTLAYOUT_H
+
+// The settings report as plain data: what stands where on the page, how the
+// values are written, and how the logical page is put onto a sheet of paper.
+// QtCore only, so it can be checked without a printer or a window.
+
+#include <QPoint>
+#include <QPointF>
+#include <QSize>
+#include <QString>
+#include <QVector>
+
+namespace Report {
+
+// The page is laid out in these units around the centre of the paper.
+constexpr int PageWidth = 2048;
+constexpr int PageHeight = 3072;
+// Both report printers run at this resolution.
+constexpr int Resolution = 300;
+
+// Where the painter's origin goes and how far the logical page is scaled.
+struct Transform
+{
+    QPointF origin;
+    qreal scale;
+};
+
+// paperPixels: the whole sheet as it is oriented, in device pixels.
+// printableOffset: the corner of the printable area on that sheet, which is
+// where the painter's own origin lies.
+Transform pageTransform(const QSize &paperPixels, const QPoint &printableOffset);
+
+// The form's values as the report shows them.
+struct Values
+{
+    QString name;
+    QString place;
+    QString date; // as the date editor displays it
+    QString time; // as the time editor displays it
+    int timeCorrection = 0;
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+    int minTemp = 0;
+    int maxTemp = 0;
+    int iceTemp = 0;
+    int minHumid = 0;
+    int maxHumid = 0;
+    double hystTemp = 0.0;
+    double hystHumid = 0.0;
+};
+
+struct Item
+{
+    enum Kind
+    {
+        Title,
+        Heading,
+        Body,
+        Rule
+    };
+    Kind kind;
+    // Texts: the left end of the baseline; the title: its rectangle's top left
+    // corner; rules: the start point.
+    QPointF at;
+    // The title: its rectangle's bottom right corner; rules: the end point.
+    QPointF to;
+    QString text;
+};
+
+// Everything on the page, in painting order.
+QVector<Item> pageItems(const Values &values);
+
+QString interval(int hours, int minutes, int seconds);
+// One decimal and "." whatever the locale.
+QString hysteresis(double value);
+// The copyright line at the foot of the page.
+QString footer();
+
+// The PDF file name for what the user typed in the save dialog.
+QString pdfFileName(const QString &chosen);
+
+} // namespace Report
+
+#endif

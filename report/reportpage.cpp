@@ -1,0 +1,77 @@
+#include "app/mainwindow.h"
+#include "report/reportlayout.h"
+
+#include <QFont>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+
+namespace {
+
+QFont reportFont(int pointSize, int weight)
+{
+    QFont font(QStringLiteral("Tahoma"), pointSize, weight);
+    // Lets fontconfig pick the system's sans font where Tahoma is missing.
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+} // namespace
+
+void MainWindow::s_printDocument(QPrinter *printer)
+{
+    // A printer that cannot be opened (say, a PDF in a folder without write
+    // access) simply gets no page; the preview tells that from its state.
+    QPainter painter(printer);
+    if (!painter.isActive())
+        return;
+
+    const int resolution = printer->resolution();
+    const QPageLayout layout = printer->pageLayout();
+    const Report::Transform transform = Report::pageTransform(
+        layout.fullRectPixels(resolution).size(), layout.paintRectPixels(resolution).topLeft());
+    painter.translate(transform.origin);
+    painter.scale(transform.scale, transform.scale);
+
+    const QFont titleFont = reportFont(14, QFont::DemiBold);
+    const QFont headingFont = reportFont(9, QFont::DemiBold);
+    const QFont bodyFont = reportFont(9, QFont::Normal);
+
+    Report::Values values;
+    values.name = ui.editName->text();
+    values.place = ui.editPlace->text();
+    values.date = ui.editDate->text();
+    values.time = ui.editTime->text();
+    // The number, not the special text "keine" the spin box shows at its minimum.
+    values.timeCorrection = ui.spinTimeError->value();
+    values.hours = ui.spinHour->value();
+    values.minutes = ui.spinMinute->value();
+    values.seconds = ui.spinSecond->value();
+    values.minTemp = ui.slideMinTemp->value();
+    values.maxTemp = ui.slideMaxTemp->value();
+    values.iceTemp = ui.slideIceTemp->value();
+    values.minHumid = ui.slideMinHumid->value();
+    values.maxHumid = ui.slideMaxHumid->value();
+    values.hystTemp = ui.lcdHystTemp->value();
+    values.hystHumid = ui.lcdHystHumid->value();
+
+    for (const Report::Item &item : Report::pageItems(values)) {
+        switch (item.kind) {
+        case Report::Item::Title:
+            painter.setFont(titleFont);
+            painter.drawText(QRectF(item.at, item.to), Qt::AlignCenter, item.text);
+            break;
+        case Report::Item::Heading:
+            painter.setFont(headingFont);
+            painter.drawText(item.at, item.text);
+            break;
+        case Report::Item::Body:
+            painter.setFont(bodyFont);
+            painter.drawText(item.at, item.text);
+            break;
+        case Report::Item::Rule:
+            painter.drawLine(item.at, item.to);
+            break;
+        }
+    }
+}
