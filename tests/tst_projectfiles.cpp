@@ -25,6 +25,18 @@ namespace {
 // from inside the slot's own modal event loop. Any modal widget left
 // unanswered for a few seconds is closed and reported, so a wrong or missing
 // dialog fails the test instead of hanging it.
+// Types the whole path into the dialog's name field, as a user can.
+// selectFile() would change the folder asynchronously and race with the
+// dialog's own loading of it.
+void typePath(QFileDialog *dialog, const QString &path)
+{
+    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (edit)
+        edit->setText(path);
+    else
+        dialog->selectFile(path);
+}
+
 class ModalAnswers : public QObject
 {
 public:
@@ -73,6 +85,10 @@ private:
             return;
         }
         if (!queue.isEmpty() && queue.first()(modal)) {
+            // A file dialog still loading its folder may refuse the first
+            // accept(); answer it again on the next tick until it goes.
+            if (modal->isVisible() && QApplication::activeModalWidget() == modal)
+                return;
             queue.removeFirst();
             lastAnswered = modal;
             return;
@@ -193,7 +209,7 @@ void TestProjectFiles::cleanup()
 void TestProjectFiles::expectChoice(const QString &file)
 {
     answers->expectFileDialog([file](QFileDialog *dialog) {
-        dialog->selectFile(file);
+        typePath(dialog, file);
         static_cast<QDialog *>(dialog)->accept(); // QFileDialog hides it
     });
 }
@@ -350,7 +366,7 @@ void TestProjectFiles::openAccepted()
         title = dialog->windowTitle();
         start = dialog->directory().absolutePath();
         filters = dialog->nameFilters();
-        dialog->selectFile(file);
+        typePath(dialog, file);
         static_cast<QDialog *>(dialog)->accept(); // QFileDialog hides it
     });
     trigger("actionLoad");
@@ -414,7 +430,7 @@ void TestProjectFiles::vanishedFileRefused()
     const QString file = path(QStringLiteral("weg.dat"));
     writeContent(file, toBytes(defaultParameterSet()));
     answers->expectFileDialog([file](QFileDialog *dialog) {
-        dialog->selectFile(file);
+        typePath(dialog, file);
         static_cast<QDialog *>(dialog)->accept();
         QFile::remove(file); // after choosing, before reading
     });
@@ -458,7 +474,7 @@ void TestProjectFiles::saveAsThenSave()
         start = dialog->directory().absolutePath();
         filters = dialog->nameFilters();
         mode = dialog->acceptMode();
-        dialog->selectFile(file);
+        typePath(dialog, file);
         static_cast<QDialog *>(dialog)->accept();
     });
     nameEdit()->setText(QStringLiteral("erster"));
@@ -504,7 +520,7 @@ void TestProjectFiles::writeFailureShowsError()
     const QString folder = path(QStringLiteral("karte"));
     const QString target = folder + QStringLiteral("/Haus.dat");
     answers->expectFileDialog([=](QFileDialog *dialog) {
-        dialog->selectFile(target);
+        typePath(dialog, target);
         static_cast<QDialog *>(dialog)->accept();
         QDir(folder).removeRecursively();
     });
@@ -537,7 +553,7 @@ void TestProjectFiles::exportToCard()
         title = dialog->windowTitle();
         start = dialog->directory().absolutePath();
         options = dialog->options();
-        dialog->selectFile(card);
+        typePath(dialog, card);
         static_cast<QDialog *>(dialog)->accept();
     });
     nameEdit()->setText(QStringLiteral("Karte"));
