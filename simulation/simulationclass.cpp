@@ -118,7 +118,12 @@ void SimulationClass::updateAdvice()
                                  maxHumid, hystTemp, hystHumid};
     const Advice advice = decideAdvice(readings, limits, adviceState);
     adviceState = advice.state;
-    ui.editHint->setPlainText(adviceText(readings, advice));
+    // Putting the same text in again would only lay the box out anew (the
+    // costliest part of start-up, where every limit arrives separately) and
+    // drop the user's selection in it.
+    const QString text = adviceText(readings, advice);
+    if (ui.editHint->toPlainText() != text)
+        ui.editHint->setPlainText(text);
 }
 
 void SimulationClass::s_dock(bool on)
