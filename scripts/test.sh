@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test headless: the whole
-# suite in the normal build, then again with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# suite with AddressSanitizer and UndefinedBehaviorSanitizer, a bounded
+# fuzzing run, the benchmarks, and the whole suite in the normal build.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_packages
@@ -11,7 +11,22 @@ echo "== Sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer) =="
 configure_and_build "$ROOT/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DKLIMORA_SANITIZE=ON
 (cd "$ROOT/build-sanitize" && ctest --output-on-failure --timeout 600 --label-exclude package)
 
+echo "== Fuzzing (libFuzzer, bounded) =="
+configure_and_build "$ROOT/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DKLIMORA_FUZZ=ON \
+    -DKLIMORA_BUILD_TESTS=OFF
+fuzz_corpus=$(mktemp -d)
+trap 'rm -rf "$fuzz_corpus"' EXIT
+"$ROOT/build-fuzz/fuzz/fuzz_record" -runs="${FUZZ_RUNS:-50000}" -max_len=2048 -timeout=10 \
+    -print_final_stats=1 "$fuzz_corpus" "$ROOT/fuzz/corpus"
+
 echo "== Normal build =="
 configure_and_build "$BUILD_DIR"
+
+echo "== Benchmarks (figures only) =="
+"$BUILD_DIR/bench/bench_advice" || true
+"$BUILD_DIR/bench/bench_report" || true
+"$BUILD_DIR/bench/bench_startup" || true
+
+echo "== Tests =="
 cd "$BUILD_DIR"
 ctest --output-on-failure --timeout 600 "$@"
