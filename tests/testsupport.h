@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGridLayout>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -43,6 +44,23 @@ inline void pointSettingsToSandbox()
 inline QString settingsFile()
 {
     return sandbox().path() + QStringLiteral("/config/Veltrix GmbH/Klimora.ini");
+}
+
+// Where a widget sits in a grid layout below `root`: x = column, y = row,
+// width = column span, height = row span; null when it is not in that grid.
+inline QRect gridCell(QObject *root, const QString &layout, const QString &widget,
+                      Qt::Alignment *alignment = nullptr)
+{
+    auto *grid = root->findChild<QGridLayout *>(layout);
+    auto *w = root->findChild<QWidget *>(widget);
+    const int index = grid && w ? grid->indexOf(w) : -1;
+    if (index < 0)
+        return QRect();
+    int row, column, rowSpan, columnSpan;
+    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    if (alignment)
+        *alignment = grid->itemAt(index)->alignment();
+    return QRect(column, row, columnSpan, rowSpan);
 }
 
 } // namespace TestSupport

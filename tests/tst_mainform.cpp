@@ -279,15 +279,9 @@ void TestMainForm::gridCells()
     QFETCH(QString, layout);
     QFETCH(QString, widget);
     QFETCH(QRect, cell);
-    auto *grid = win->findChild<QGridLayout *>(layout);
-    auto *w = win->findChild<QWidget *>(widget);
-    QVERIFY(grid && w);
-    const int index = grid->indexOf(w);
-    QVERIFY2(index >= 0, "widget is not in that grid");
-    int row, column, rowSpan, columnSpan;
-    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
-    QCOMPARE(QRect(column, row, columnSpan, rowSpan), cell);
-    QCOMPARE(grid->itemAt(index)->alignment(), Qt::Alignment());
+    Qt::Alignment alignment;
+    QCOMPARE(TestSupport::gridCell(win, layout, widget, &alignment), cell);
+    QCOMPARE(alignment, Qt::Alignment());
 }
 
 void TestMainForm::layoutMetrics()

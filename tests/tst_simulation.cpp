@@ -232,14 +232,7 @@ void TestSimulation::gridCells()
     QFETCH(QString, layout);
     QFETCH(QString, widget);
     QFETCH(QRect, cell);
-    auto *grid = sim->findChild<QGridLayout *>(layout);
-    auto *w = sim->findChild<QWidget *>(widget);
-    QVERIFY(grid && w);
-    const int index = grid->indexOf(w);
-    QVERIFY2(index >= 0, "widget is not in that grid");
-    int row, column, rowSpan, columnSpan;
-    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
-    QCOMPARE(QRect(column, row, columnSpan, rowSpan), cell);
+    QCOMPARE(TestSupport::gridCell(sim, layout, widget), cell);
 }
 
 void TestSimulation::sliders_data()
