@@ -14,12 +14,10 @@ void MainWindow::s_openProject()
     // A refused file never becomes the target of "Speichern".
     ParameterSet record = params;
     const ReadStatus status = readParameterFile(path, &record);
-    if (status == ReadStatus::WrongSize) {
-        QMessageBox::critical(this, tr("Fehler"), tr("Datei ist keine Klimora Parameter Datei !"));
-        return;
-    }
-    projectDir = directoryPart(path, projectDir);
-    if (status == ReadStatus::WrongSignature) {
+    // Only a file of the right size moves the project folder, even when refused.
+    if (status != ReadStatus::WrongSize)
+        projectDir = directoryPart(path, projectDir);
+    if (status != ReadStatus::Ok) {
         QMessageBox::critical(this, tr("Fehler"), tr("Datei ist keine Klimora Parameter Datei !"));
         return;
     }

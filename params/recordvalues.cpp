@@ -1,5 +1,7 @@
 #include "params/recordvalues.h"
 
+#include "params/intervalrules.h"
+
 FormValues recordToValues(const ParameterSet &record)
 {
     FormValues values;
@@ -28,7 +30,7 @@ ParameterSet valuesToRecord(const FormValues &values)
     encodeStartDateTime(record, values.date, values.time);
     record.timeError = static_cast<std::int16_t>(values.timeError);
     record.interval =
-        static_cast<std::uint16_t>(values.hours * 3600 + values.minutes * 60 + values.seconds);
+        static_cast<std::uint16_t>(intervalSeconds({values.hours, values.minutes, values.seconds}));
     record.minTemp = static_cast<std::int16_t>(values.minTemp * 100);
     record.maxTemp = static_cast<std::int16_t>(values.maxTemp * 100);
     record.minHumid = static_cast<std::uint16_t>(values.minHumid * 100);

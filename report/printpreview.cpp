@@ -49,6 +49,22 @@ void takeOverPdfPrinting(QPrintPreviewDialog *preview)
     }
 }
 
+// Both previews: the report painted by the main window, run modally. Told
+// which one it is: with no printer installed the toolkit turns a native
+// printer into a PDF one, and that preview must keep its print dialog.
+void runPreview(MainWindow *window, QPrinter *printer, const QString &title, const QString &icon,
+                bool toPdfFile)
+{
+    QPrintPreviewDialog preview(printer, window);
+    QObject::connect(&preview, SIGNAL(paintRequested(QPrinter *)), window,
+                     SLOT(s_printDocument(QPrinter *)));
+    preview.setWindowTitle(title);
+    preview.setWindowIcon(QIcon(icon));
+    if (toPdfFile)
+        takeOverPdfPrinting(&preview);
+    preview.exec();
+}
+
 } // namespace
 
 void MainWindow::s_printProject()
@@ -56,12 +72,8 @@ void MainWindow::s_printProject()
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::NativeFormat);
     printer.setResolution(Report::Resolution);
-
-    QPrintPreviewDialog preview(&printer, this);
-    connect(&preview, SIGNAL(paintRequested(QPrinter *)), this, SLOT(s_printDocument(QPrinter *)));
-    preview.setWindowTitle(tr("Klimora Druckvorschau"));
-    preview.setWindowIcon(QIcon(QStringLiteral(":/res/resources/print.png")));
-    preview.exec();
+    runPreview(this, &printer, tr("Klimora Druckvorschau"),
+               QStringLiteral(":/res/resources/print.png"), false);
 }
 
 void MainWindow::s_exportPDF()
@@ -70,11 +82,6 @@ void MainWindow::s_exportPDF()
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(projectDir + QStringLiteral("/print.pdf"));
     printer.setResolution(Report::Resolution);
-
-    QPrintPreviewDialog preview(&printer, this);
-    connect(&preview, SIGNAL(paintRequested(QPrinter *)), this, SLOT(s_printDocument(QPrinter *)));
-    preview.setWindowTitle(tr("Klimora PDF Vorschau"));
-    preview.setWindowIcon(QIcon(QStringLiteral(":/res/resources/exportpdf.png")));
-    takeOverPdfPrinting(&preview);
-    preview.exec();
+    runPreview(this, &printer, tr("Klimora PDF Vorschau"),
+               QStringLiteral(":/res/resources/exportpdf.png"), true);
 }

@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include <iterator>
+
 SimulationClass::SimulationClass(QWidget *parent) : QDialog(parent), dockPosition(0, 0)
 {
     ui.setupUi(this);
@@ -58,56 +60,27 @@ void SimulationClass::setDockPosition(const QPoint &point)
         move(dockPosition);
 }
 
+int SimulationClass::*SimulationClass::limitField(int index)
+{
+    // setLimit's indices, in the order the main window numbers its limit sliders.
+    static int SimulationClass::*const fields[] = {
+        &SimulationClass::minTemp,  &SimulationClass::maxTemp,  &SimulationClass::iceTemp,
+        &SimulationClass::minHumid, &SimulationClass::maxHumid, &SimulationClass::hystTemp,
+        &SimulationClass::hystHumid};
+    return index >= 0 && index < int(std::size(fields)) ? fields[index] : nullptr;
+}
+
 void SimulationClass::setLimit(int index, int value)
 {
-    switch (index) {
-    case 0:
-        minTemp = value;
-        break;
-    case 1:
-        maxTemp = value;
-        break;
-    case 2:
-        iceTemp = value;
-        break;
-    case 3:
-        minHumid = value;
-        break;
-    case 4:
-        maxHumid = value;
-        break;
-    case 5:
-        hystTemp = value;
-        break;
-    case 6:
-        hystHumid = value;
-        break;
-    default:
-        break;
-    }
+    if (int SimulationClass::*field = limitField(index))
+        this->*field = value;
     updateAdvice();
 }
 
 int SimulationClass::limit(int index) const
 {
-    switch (index) {
-    case 0:
-        return minTemp;
-    case 1:
-        return maxTemp;
-    case 2:
-        return iceTemp;
-    case 3:
-        return minHumid;
-    case 4:
-        return maxHumid;
-    case 5:
-        return hystTemp;
-    case 6:
-        return hystHumid;
-    default:
-        return 0;
-    }
+    const int SimulationClass::*field = limitField(index);
+    return field ? this->*field : 0;
 }
 
 void SimulationClass::updateAdvice()

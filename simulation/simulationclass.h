@@ -58,6 +58,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The limit member behind a setLimit index; null outside 0..6.
+    static int SimulationClass::*limitField(int index);
+
     Ui_SimulationDialog ui;
     bool docked;
     QPoint dockPosition;

@@ -46,6 +46,18 @@ inline QString settingsFile()
     return sandbox().path() + QStringLiteral("/config/Veltrix GmbH/Klimora.ini");
 }
 
+// The one object of that name below `root`; null when there is none or more.
+template <typename T = QObject> T *uniqueChild(QObject *root, const QString &name)
+{
+    const QList<T *> found = root->findChildren<T *>(name);
+    return found.size() == 1 ? found.first() : nullptr;
+}
+
+inline QString className(const QObject *object)
+{
+    return object ? QString::fromLatin1(object->metaObject()->className()) : QString();
+}
+
 // Where a widget sits in a grid layout below `root`: x = column, y = row,
 // width = column span, height = row span; null when it is not in that grid.
 inline QRect gridCell(QObject *root, const QString &layout, const QString &widget,

@@ -208,11 +208,11 @@ void TestDialogForms::geometry()
     QFETCH(QRect, rect);
 
     const auto dialog = makeForm(form);
-    const QList<QWidget *> found = dialog->findChildren<QWidget *>(widget);
-    QCOMPARE(found.size(), 1);
-    QCOMPARE(QString::fromLatin1(found.first()->metaObject()->className()), className);
-    QCOMPARE(found.first()->parentWidget(), dialog.get());
-    QCOMPARE(found.first()->geometry(), rect);
+    QWidget *found = TestSupport::uniqueChild<QWidget>(dialog.get(), widget);
+    QVERIFY(found);
+    QCOMPARE(TestSupport::className(found), className);
+    QCOMPARE(found->parentWidget(), dialog.get());
+    QCOMPARE(found->geometry(), rect);
 }
 
 void TestDialogForms::pictures_data()

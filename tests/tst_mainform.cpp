@@ -121,9 +121,7 @@ void TestMainForm::classes()
 {
     QFETCH(QString, name);
     QFETCH(QString, className);
-    const QList<QObject *> found = win->findChildren<QObject *>(name);
-    QCOMPARE(found.size(), 1);
-    QCOMPARE(QString::fromLatin1(found.first()->metaObject()->className()), className);
+    QCOMPARE(TestSupport::className(TestSupport::uniqueChild(win, name)), className);
 }
 
 void TestMainForm::ranges_data()

@@ -178,9 +178,7 @@ void TestSimulation::classes()
 {
     QFETCH(QString, name);
     QFETCH(QString, className);
-    const QList<QObject *> found = sim->findChildren<QObject *>(name);
-    QCOMPARE(found.size(), 1);
-    QCOMPARE(QString::fromLatin1(found.first()->metaObject()->className()), className);
+    QCOMPARE(TestSupport::className(TestSupport::uniqueChild(sim, name)), className);
 }
 
 void TestSimulation::gridCells_data()
