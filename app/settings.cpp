@@ -12,6 +12,11 @@ void MainWindow::readSettings()
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Veltrix GmbH"),
                        QStringLiteral("Klimora"), this);
 
+    // The window is already shown; painting it before its stored size and the
+    // simulation window are in place would only draw a layout that is thrown
+    // away at once.
+    setUpdatesEnabled(false);
+
     settings.value(QStringLiteral("Version"), 200); // read, but nothing depends on it
     restoreGeometry(
         settings.value(QStringLiteral("AppPos"), SettingsDefaults::appGeometry()).toByteArray());
@@ -41,6 +46,7 @@ void MainWindow::readSettings()
 
     windowReady = true;
     updateDockPosition();
+    setUpdatesEnabled(true);
 }
 
 void MainWindow::writeSettings()

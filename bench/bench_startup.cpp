@@ -126,7 +126,7 @@ int main(int argc, char **argv)
     setenv("XDG_RUNTIME_DIR", root.constData(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
-    const int runs = 7;
+    const int runs = 15;
     std::vector<double> appTime, bareTime;
     std::vector<long> appRss, bareRss;
     runChild(argv[0], "bare"); // warm the file cache for both

@@ -16,6 +16,7 @@ private slots:
     void construction();
     void catalogueLivesWithWindow();
     void noDockingBeforeReady();
+    void firstFrameAfterRestore();
     void simulationFollowsWhenReady_data();
     void simulationFollowsWhenReady();
     void exitClosesWindow();
@@ -88,6 +89,39 @@ void TestMainWindow::noDockingBeforeReady()
     QCoreApplication::processEvents();
     QCOMPARE(simulation->pos(), QPoint(0, 0));
     QVERIFY(!window.isWindowReady());
+}
+
+// Records the size of every frame painted for one window.
+class PaintLog : public QObject
+{
+public:
+    QList<QSize> sizes;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            sizes.append(static_cast<QWidget *>(watched)->size());
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void TestMainWindow::firstFrameAfterRestore()
+{
+    QFile::remove(TestSupport::settingsFile());
+    MainWindow window;
+    PaintLog log;
+    window.installEventFilter(&log);
+    // As the entry point does: shown, then restored at once. Showing the
+    // simulation window inside readSettings processes pending window events,
+    // which would paint the form at its unrestored size.
+    window.show();
+    window.readSettings();
+    QVERIFY(log.sizes.isEmpty());
+    QVERIFY(window.updatesEnabled());
+    QVERIFY(window.centralWidget()->updatesEnabled());
+    QTRY_VERIFY(!log.sizes.isEmpty());
+    QCOMPARE(log.sizes.first(), window.size());
 }
 
 void TestMainWindow::simulationFollowsWhenReady_data()

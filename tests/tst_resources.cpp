@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QResource>
 #include <QTextDocument>
 #include <QTranslator>
 
@@ -104,8 +105,14 @@ void TestResources::licenceDocument()
 
 void TestResources::catalogueTranslatesToolkitButtons()
 {
+    // Stored uncompressed, the translator reads it in place at start-up
+    // instead of unpacking 200 kB first.
+    const QResource stored(QStringLiteral(":/res/resources/qtbase_de.qm"));
+    QVERIFY(stored.isValid());
+    QCOMPARE(stored.compressionAlgorithm(), QResource::NoCompression);
+
     QTranslator translator;
-    QVERIFY(translator.load(QStringLiteral(":/res/resources/qtbase_de.qm")));
+    QVERIFY(translator.load(stored.fileName()));
     QVERIFY(QCoreApplication::installTranslator(&translator));
 
     QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
