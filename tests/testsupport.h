@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstddef>
 #include <cstdlib>
 
 namespace TestSupport {
@@ -73,6 +74,32 @@ inline QRect gridCell(QObject *root, const QString &layout, const QString &widge
     if (alignment)
         *alignment = grid->itemAt(index)->alignment();
     return QRect(column, row, columnSpan, rowSpan);
+}
+
+// Data rows (name, className) for checking the class of each named child.
+template <std::size_t N> void addClassRows(const char *(&table)[N][2])
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("className");
+    for (const auto &row : table)
+        QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
+}
+
+struct GridRow
+{
+    const char *layout, *widget;
+    int row, column, rowSpan, columnSpan;
+};
+
+// Data rows (layout, widget, cell) in the form `gridCell` answers.
+template <std::size_t N> void addGridCellRows(const GridRow (&table)[N])
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QRect>("cell");
+    for (const GridRow &r : table)
+        QTest::newRow(r.widget) << QString::fromLatin1(r.layout) << QString::fromLatin1(r.widget)
+                                << QRect(r.column, r.row, r.columnSpan, r.rowSpan);
 }
 
 } // namespace TestSupport

@@ -88,8 +88,6 @@ void TestMainForm::objectNameKeptWhenSet()
 
 void TestMainForm::classes_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("className");
     const char *table[][2] = {
         {"centralWidget", "QWidget"},    {"groupSampling", "QGroupBox"},
         {"labelName", "QLabel"},         {"widgetInterval", "QWidget"},
@@ -113,8 +111,7 @@ void TestMainForm::classes_data()
         {"gridLayout_3", "QGridLayout"}, {"gridLayout_4", "QGridLayout"},
         {"gridLayout_5", "QGridLayout"}, {"gridLayout_6", "QGridLayout"},
     };
-    for (const auto &row : table)
-        QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
+    TestSupport::addClassRows(table);
 }
 
 void TestMainForm::classes()
@@ -204,15 +201,7 @@ void TestMainForm::labelTexts()
 
 void TestMainForm::gridCells_data()
 {
-    QTest::addColumn<QString>("layout");
-    QTest::addColumn<QString>("widget");
-    QTest::addColumn<QRect>("cell"); // x = column, y = row, width = column span, height = row span
-    struct Row
-    {
-        const char *layout, *widget;
-        int row, column, rowSpan, columnSpan;
-    };
-    const Row table[] = {
+    const TestSupport::GridRow table[] = {
         {"gridLayout_7", "groupSampling", 4, 0, 1, 2},
         {"gridLayout_7", "groupLimits", 6, 0, 2, 1},
         {"gridLayout_7", "groupHysterese", 8, 0, 1, 2},
@@ -267,9 +256,7 @@ void TestMainForm::gridCells_data()
         {"gridLayout_6", "labelEnum01", 1, 4, 1, 1},
         {"gridLayout_6", "slideHystHumid", 1, 6, 1, 1},
     };
-    for (const Row &r : table)
-        QTest::newRow(r.widget) << QString::fromLatin1(r.layout) << QString::fromLatin1(r.widget)
-                                << QRect(r.column, r.row, r.columnSpan, r.rowSpan);
+    TestSupport::addGridCellRows(table);
 }
 
 void TestMainForm::gridCells()

@@ -106,7 +106,7 @@ void TestResources::licenceDocument()
 void TestResources::catalogueTranslatesToolkitButtons()
 {
     // Stored uncompressed, the translator reads it in place at start-up
-    // instead of unpacking 200 kB first.
+    // instead of unpacking 220 kB first.
     const QResource stored(QStringLiteral(":/res/resources/qtbase_de.qm"));
     QVERIFY(stored.isValid());
     QCOMPARE(stored.compressionAlgorithm(), QResource::NoCompression);

@@ -148,8 +148,6 @@ void TestSimulation::objectNameKeptWhenSet()
 
 void TestSimulation::classes_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("className");
     const char *table[][2] = {
         {"gridLayout", "QGridLayout"},   {"widgetInside", "QWidget"},
         {"gridLayout_3", "QGridLayout"}, {"labelInside", "QLabel"},
@@ -170,8 +168,7 @@ void TestSimulation::classes_data()
         {"editHint", "QPlainTextEdit"},  {"redLamp", "QLabel"},
         {"yellowLamp", "QLabel"},        {"greenLamp", "QLabel"},
     };
-    for (const auto &row : table)
-        QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
+    TestSupport::addClassRows(table);
 }
 
 void TestSimulation::classes()
@@ -183,15 +180,7 @@ void TestSimulation::classes()
 
 void TestSimulation::gridCells_data()
 {
-    QTest::addColumn<QString>("layout");
-    QTest::addColumn<QString>("widget");
-    QTest::addColumn<QRect>("cell"); // x = column, y = row, width = column span, height = row span
-    struct Row
-    {
-        const char *layout, *widget;
-        int row, column, rowSpan, columnSpan;
-    };
-    const Row table[] = {
+    const TestSupport::GridRow table[] = {
         {"gridLayout", "widgetInside", 0, 0, 1, 1},
         {"gridLayout", "widgetMiddle", 0, 1, 1, 1},
         {"gridLayout", "widgetOutside", 0, 2, 1, 1},
@@ -220,9 +209,7 @@ void TestSimulation::gridCells_data()
         {"gridLayout_6", "labelTempOut", 2, 0, 1, 1},
         {"gridLayout_6", "labelHumidOut", 2, 1, 1, 1},
     };
-    for (const Row &r : table)
-        QTest::newRow(r.widget) << QString::fromLatin1(r.layout) << QString::fromLatin1(r.widget)
-                                << QRect(r.column, r.row, r.columnSpan, r.rowSpan);
+    TestSupport::addGridCellRows(table);
 }
 
 void TestSimulation::gridCells()
