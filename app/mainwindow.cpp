@@ -9,10 +9,18 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <csignal>
+
 MainWindow::MainWindow()
     : QMainWindow(nullptr), params(zeroParameterSet()), simulation(nullptr), windowReady(false)
 {
     ui.setupUi(this);
+
+#ifdef SIGXFSZ
+    // A file-size limit must end a save with the error box, not end the
+    // program with the unsaved form.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 
     homeDir = QDir::homePath();
     projectDir = homeDir;

@@ -1,11 +1,45 @@
 #include "app/mainwindow.h"
 #include "app/settingsdefaults.h"
+#include "app/windowfit.h"
 #include "params/recordvalues.h"
 #include "simulation/simulationclass.h"
 
 #include <QDate>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
 #include <QSettings>
 #include <QTime>
+
+namespace {
+
+// A stored geometry from another screen, a hand edit or a broken file must
+// not leave a window larger than the screen (a huge window alone can exhaust
+// memory when painted) or where nobody can reach it.
+void keepOnScreen(QWidget *window)
+{
+    if (window->isMaximized() || window->isFullScreen())
+        return;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    QVector<QRect> areas;
+    for (const QScreen *screen : screens)
+        areas.append(screen->availableGeometry());
+    // The layout has not yet grown the window to its minimum; placed by its
+    // stored size alone, it would grow out of the screen afterwards.
+    const QSize decoration = window->frameGeometry().size() - window->size();
+    const QSize size =
+        window->size().expandedTo(window->minimumSizeHint()).expandedTo(window->minimumSize());
+    const QRect frame(window->frameGeometry().topLeft(), size + decoration);
+    const QRect fitted =
+        fitFrameToScreens(frame, areas, screens.indexOf(QGuiApplication::primaryScreen()));
+    if (fitted == frame)
+        return;
+    window->move(fitted.topLeft());
+    window->resize(fitted.size() - decoration);
+}
+
+} // namespace
 
 void MainWindow::readSettings()
 {
@@ -22,9 +56,11 @@ void MainWindow::readSettings()
         settings.value(QStringLiteral("AppPos"), SettingsDefaults::appGeometry()).toByteArray());
     restoreState(
         settings.value(QStringLiteral("AppState"), SettingsDefaults::appState()).toByteArray(), 0);
+    keepOnScreen(this);
     simulation->restoreGeometry(
         settings.value(QStringLiteral("SimPos"), SettingsDefaults::simulationGeometry())
             .toByteArray());
+    keepOnScreen(simulation);
     ui.actionSimulation->setChecked(settings.value(QStringLiteral("SimV"), true).toBool());
     ui.actionDock->setChecked(settings.value(QStringLiteral("SimD"), true).toBool());
     params = storedParameterSet(
@@ -63,4 +99,11 @@ void MainWindow::writeSettings()
     settings.setValue(QStringLiteral("SimD"), ui.actionDock->isChecked());
     settings.setValue(QStringLiteral("Settings"), toBytes(params));
     settings.setValue(QStringLiteral("ProjectDir"), projectDir);
+
+    // The form may hold edits that exist nowhere else.
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        QMessageBox::warning(this, tr("Fehler"),
+                             tr("Die Einstellungen konnten nicht in „%1“ gespeichert werden.")
+                                 .arg(QDir::toNativeSeparators(settings.fileName())));
 }

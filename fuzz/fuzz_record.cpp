@@ -28,8 +28,11 @@ void spreadOverForm(const ParameterSet &record)
     IntervalParts parts{clampTo(values.hours, 0, 2), clampTo(values.minutes, 0, 59),
                         clampTo(values.seconds, 0, 59)};
     parts = coupleInterval(parts);
+    // The form never keeps 0:00:00; it offers one second instead.
+    if (intervalSeconds(parts) == 0)
+        parts.seconds = 1;
     const int seconds = intervalSeconds(parts);
-    if (seconds < 0 || seconds > 7200)
+    if (seconds < 1 || seconds > 7200)
         std::abort();
     const VolumeEstimate estimate = estimateVolume(static_cast<quint32>(seconds));
     if (volumeHintText(estimate).isEmpty())

@@ -45,6 +45,9 @@ void MainWindow::recordToForm()
     ui.slideHystHumid->setValue(values.hystHumid);
     ui.editName->setText(values.name);
     ui.editPlace->setText(values.place);
+    // A spin box already at its stored value emits nothing, so a stored 0:00:00
+    // or a combination the form never allows would otherwise stay on the form.
+    s_intervalChanged(0);
 }
 
 // Each minimum stays below its maximum; a push runs the partner's handler

@@ -16,11 +16,14 @@ enum class ReadStatus
 };
 
 // The size is tested before anything is read, so a huge file chosen by
-// mistake is refused at once. `record` is only changed on Ok.
+// mistake is refused at once; a pipe or device is refused without waiting.
+// `record` is only changed on Ok.
 ReadStatus readParameterFile(const QString &path, ParameterSet *record);
 
 // Written beside the target and renamed over it: a failed write leaves the
-// earlier file as it was and no temporary file behind.
+// earlier file as it was and no temporary file behind. Where the folder has
+// no room or right for that second file, an existing target is overwritten
+// in place. True only when the file reads back as the record.
 bool writeParameterFile(const QString &path, const ParameterSet &record);
 
 // Up to and including the last "/"; without one, `current` stays.

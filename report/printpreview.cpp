@@ -1,30 +1,58 @@
 #include "app/mainwindow.h"
+#include "params/filewrite.h"
 #include "report/reportlayout.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QIcon>
+#include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QTemporaryDir>
 
 namespace {
 
-// Asks for the PDF's name and writes it. Cancelling, or a file that cannot be
-// created, writes nothing and leaves the preview open.
+// A one-page report is a few dozen kilobytes; anything near this is not ours.
+constexpr qint64 MaxPdfSize = 64 * 1024 * 1024;
+
+// Painted into a scratch file first and copied over the target only when
+// complete, so an earlier PDF survives a failure and no cut file is left.
+bool writePdf(QPrinter *printer, QPrintPreviewWidget *pages, const QString &target)
+{
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return false;
+    const QString draft = scratch.filePath(QStringLiteral("report.pdf"));
+    printer->setOutputFileName(draft);
+    pages->print();
+    const bool painted = printer->printerState() != QPrinter::Error;
+    printer->setOutputFileName(target);
+    const QByteArray bytes = readRegularFile(draft, MaxPdfSize);
+    return painted && Report::isCompletePdf(bytes) && writeWholeFile(target, bytes, InPlace::Never);
+}
+
+// Asks for the PDF's name and writes it. Cancelling writes nothing and leaves
+// the preview open; so does a failure, after saying so.
 void exportFromPreview(QPrintPreviewDialog *preview, QPrintPreviewWidget *pages)
 {
     QPrinter *printer = preview->printer();
-    const QString chosen = QFileDialog::getSaveFileName(
-        preview, QCoreApplication::translate("QPrintPreviewDialog", "Export to PDF"),
-        printer->outputFileName(), QStringLiteral("*.pdf"));
-    if (chosen.isEmpty())
+    QFileDialog dialog(preview, QCoreApplication::translate("QPrintPreviewDialog", "Export to PDF"),
+                       printer->outputFileName(), QStringLiteral("*.pdf"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // Added before the dialog looks for an existing file, so the question
+    // about replacing it names the file that is really written.
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    printer->setOutputFileName(Report::pdfFileName(chosen));
-    pages->print();
-    if (printer->printerState() == QPrinter::Error)
+    const QString target = Report::pdfFileName(dialog.selectedFiles().constFirst());
+    if (!writePdf(printer, pages, target)) {
+        QMessageBox::critical(preview, MainWindow::tr("Fehler"),
+                              MainWindow::tr("Fehler beim Schreiben der Datei !"));
         return;
+    }
     preview->accept();
 }
 
@@ -80,7 +108,11 @@ void MainWindow::s_exportPDF()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(projectDir + QStringLiteral("/print.pdf"));
+    // A project folder stored empty or since removed would offer a file at
+    // the root or nowhere.
+    const QString folder =
+        !projectDir.isEmpty() && QFileInfo(projectDir).isDir() ? projectDir : homeDir;
+    printer.setOutputFileName(folder + QStringLiteral("/print.pdf"));
     printer.setResolution(Report::Resolution);
     runPreview(this, &printer, tr("Klimora PDF Vorschau"),
                QStringLiteral(":/res/resources/exportpdf.png"), true);

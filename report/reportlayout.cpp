@@ -111,4 +111,9 @@ QString pdfFileName(const QString &chosen)
     return chosen;
 }
 
+bool isCompletePdf(const QByteArray &bytes)
+{
+    return bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF");
+}
+
 } // namespace Report

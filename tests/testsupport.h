@@ -8,8 +8,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
+
+#include <sys/mount.h>
 
 namespace TestSupport {
 
@@ -101,6 +105,66 @@ template <std::size_t N> void addGridCellRows(const GridRow (&table)[N])
         QTest::newRow(r.widget) << QString::fromLatin1(r.layout) << QString::fromLatin1(r.widget)
                                 << QRect(r.column, r.row, r.columnSpan, r.rowSpan);
 }
+
+// A tiny tmpfs of its own, to meet a full or read-only file system for
+// real. Mounting needs root and a machine that allows it; `error()` says why
+// not, and the caller skips.
+class ScratchFileSystem
+{
+public:
+    explicit ScratchFileSystem(int kilobytes)
+    {
+        const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k,mode=0755";
+        if (!dir.isValid())
+            reason = QStringLiteral("no temporary folder");
+        else if (::mount("klimora-test", QFile::encodeName(dir.path()).constData(), "tmpfs", 0,
+                         options.constData()) != 0)
+            reason = QString::fromLocal8Bit(std::strerror(errno));
+        else
+            mounted = true;
+    }
+    ~ScratchFileSystem()
+    {
+        if (mounted)
+            ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
+    }
+    ScratchFileSystem(const ScratchFileSystem &) = delete;
+    ScratchFileSystem &operator=(const ScratchFileSystem &) = delete;
+
+    bool isMounted() const { return mounted; }
+    QString error() const
+    {
+        return QStringLiteral("mounting a small tmpfs is not allowed here (%1)").arg(reason);
+    }
+    QString path() const { return dir.path(); }
+    QString filePath(const QString &name) const { return dir.filePath(name); }
+
+    // Takes every free block, so the next byte written anywhere fails.
+    bool fill()
+    {
+        QFile filler(dir.filePath(QStringLiteral(".filler")));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+        const QByteArray byte(1, 'f');
+        while (filler.write(byte) == 1) {
+        }
+        return true;
+    }
+
+    bool remountReadOnly()
+    {
+        return ::mount("klimora-test", QFile::encodeName(dir.path()).constData(), "tmpfs",
+                       MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    QTemporaryDir dir;
+    QString reason;
+    bool mounted = false;
+};
 
 } // namespace TestSupport
 

@@ -11,7 +11,10 @@
 #include <QSlider>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <thread>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -163,6 +166,12 @@ private slots:
     void writeFailureShowsError();
     void exportToCard();
     void exportCancelled();
+    void writeWhereFolderRefuses_data();
+    void writeWhereFolderRefuses();
+    void exportOntoFullCard_data();
+    void exportOntoFullCard();
+    void fileSizeLimitShowsError();
+    void readerRefusesSwappedPath();
 
 private:
     QLineEdit *nameEdit() { return window->findChild<QLineEdit *>(QStringLiteral("editName")); }
@@ -582,6 +591,199 @@ void TestProjectFiles::exportCancelled()
     trigger("actionExport");
     QCOMPARE(window->currentFileName(), QString());
     QCOMPARE(QDir::home().entryList(QDir::Files), QStringList());
+}
+
+void TestProjectFiles::writeWhereFolderRefuses_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<bool>("succeeds");
+    QTest::newRow("250-character name") << "long name" << true << true;
+    QTest::newRow("255-character name") << "longest name" << true << true;
+    QTest::newRow("250-character name, new file") << "long name" << false << true;
+    QTest::newRow("writable file in a read-only folder") << "read-only folder" << true << true;
+    QTest::newRow("new file in a read-only folder") << "read-only folder" << false << false;
+    QTest::newRow("full file system holding the file") << "full" << true << true;
+    QTest::newRow("new file on a full file system") << "full" << false << false;
+}
+
+// The temporary file beside the target cannot be made or filled, but a plain
+// write into the existing file works: the save must work too.
+void TestProjectFiles::writeWhereFolderRefuses()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, targetExists);
+    QFETCH(bool, succeeds);
+
+    QString folder = dir->path();
+    QString name = QStringLiteral("ZEPHASET.DAT");
+    std::unique_ptr<TestSupport::ScratchFileSystem> scratch;
+    if (fault == QLatin1String("long name")) {
+        name = QString(246, QLatin1Char('k')) + QStringLiteral(".dat");
+    } else if (fault == QLatin1String("longest name")) {
+        name = QString(251, QLatin1Char('k')) + QStringLiteral(".dat");
+    } else if (fault == QLatin1String("full")) {
+        scratch = std::make_unique<TestSupport::ScratchFileSystem>(16);
+        if (!scratch->isMounted())
+            QSKIP(qPrintable(scratch->error() +
+                             QStringLiteral("; the long names and the read-only folder take "
+                                            "the same path")));
+        folder = scratch->path();
+    } else {
+        folder = path(QStringLiteral("karte"));
+        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("karte")));
+    }
+    const QString target = folder + QLatin1Char('/') + name;
+    const QByteArray earlier = recordWithName(QStringLiteral("vorher"));
+    if (targetExists)
+        writeContent(target, earlier);
+    QStringList expectedFiles = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    if (scratch)
+        QVERIFY(scratch->fill());
+    expectedFiles = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    if (succeeds && !targetExists)
+        expectedFiles = QStringList{name};
+
+    const ParameterSet next = defaultParameterSet();
+    bool written = false;
+    if (fault == QLatin1String("read-only folder")) {
+        // As root every folder is writable; the save runs as another user
+        // who may write the file but create nothing beside it.
+        QVERIFY(QFile::setPermissions(dir->path(), QFileDevice::Permissions(0x7755)));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x5555)));
+        if (targetExists)
+            QVERIFY(QFile::setPermissions(target, QFileDevice::Permissions(0x6666)));
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(2);
+            _exit(writeParameterFile(target, next) ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QVERIFY2(WEXITSTATUS(status) != 2, "cannot run as another user");
+        written = WEXITSTATUS(status) == 0;
+        QFile::setPermissions(folder, QFileDevice::Permissions(0x7700));
+    } else {
+        written = writeParameterFile(target, next);
+    }
+
+    QCOMPARE(written, succeeds);
+    QCOMPARE(contentOf(target),
+             succeeds ? toBytes(next) : (targetExists ? earlier : QByteArray("<missing>")));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), expectedFiles);
+}
+
+void TestProjectFiles::exportOntoFullCard_data()
+{
+    QTest::addColumn<bool>("cardFileExists");
+    QTest::newRow("card full of records, old settings file") << true;
+    QTest::newRow("card full of records, no settings file") << false;
+}
+
+// A card full of recorded data still takes new settings over its old file.
+void TestProjectFiles::exportOntoFullCard()
+{
+    QFETCH(bool, cardFileExists);
+    TestSupport::ScratchFileSystem card(16);
+    if (!card.isMounted())
+        QSKIP(qPrintable(card.error()));
+    const QString cardFile = card.filePath(QStringLiteral("ZEPHASET.DAT"));
+    const QByteArray earlier = recordWithName(QStringLiteral("alt"));
+    if (cardFileExists)
+        writeContent(cardFile, earlier);
+    QVERIFY(card.fill());
+
+    nameEdit()->setText(QStringLiteral("Karte voll"));
+    expectChoice(card.path());
+    if (!cardFileExists)
+        answers->expectMessageBox(&boxTitle, &boxText, &boxIcon);
+    trigger("actionExport");
+
+    if (cardFileExists) {
+        QVERIFY(answers->allAnswered());
+        QCOMPARE(contentOf(cardFile), toBytes(window->parameters()));
+        QCOMPARE(readLatin1(contentOf(cardFile).constData() + 448, 48),
+                 QStringLiteral("Karte voll"));
+    } else {
+        checkErrorBox(QStringLiteral("Fehler beim Schreiben der Datei !"));
+        QVERIFY(!QFile::exists(cardFile));
+    }
+    QCOMPARE(QDir(card.path()).entryList(QDir::Files | QDir::Hidden),
+             cardFileExists
+                 ? QStringList({QStringLiteral(".filler"), QStringLiteral("ZEPHASET.DAT")})
+                 : QStringList{QStringLiteral(".filler")});
+}
+
+// Under a file-size limit the save must end in the error box, with the
+// program and its form still there.
+void TestProjectFiles::fileSizeLimitShowsError()
+{
+    const QString project = path(QStringLiteral("projekt.dat"));
+    expectChoice(project);
+    trigger("actionSaveAs");
+    const QByteArray before = contentOf(project);
+    QCOMPARE(before.size(), 512);
+
+    nameEdit()->setText(QStringLiteral("zu gross"));
+    rlimit normal{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &normal), 0);
+    const rlimit low{100, normal.rlim_max};
+    answers->expectMessageBox(&boxTitle, &boxText, &boxIcon);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &low), 0);
+    trigger("actionSave");
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &normal), 0);
+
+    checkErrorBox(QStringLiteral("Fehler beim Schreiben der Datei !"));
+    QCOMPARE(contentOf(project), before);
+    QCOMPARE(filesInDir(), QStringList{QStringLiteral("projekt.dat")});
+    QCOMPARE(nameEdit()->text(), QStringLiteral("zu gross"));
+}
+
+// The name is swapped between a record file and a pipe while it is read
+// again and again: no read may wait for a writer that never comes.
+void TestProjectFiles::readerRefusesSwappedPath()
+{
+    const QString record = path(QStringLiteral("record"));
+    const QString pipe = path(QStringLiteral("pipe"));
+    const QString swapped = path(QStringLiteral("p.dat"));
+    writeContent(record, toBytes(defaultParameterSet()));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        alarm(20); // a blocked read ends the child with SIGALRM
+        std::atomic<bool> stop{false};
+        const QByteArray recordName = QFile::encodeName(record);
+        const QByteArray pipeName = QFile::encodeName(pipe);
+        const QByteArray next = QFile::encodeName(path(QStringLiteral("next")));
+        const QByteArray target = QFile::encodeName(swapped);
+        std::thread swapper([&] {
+            while (!stop) {
+                for (const QByteArray &source : {recordName, pipeName}) {
+                    if (::link(source.constData(), next.constData()) == 0)
+                        ::rename(next.constData(), target.constData());
+                }
+            }
+        });
+        int records = 0;
+        for (int i = 0; i < 20000; ++i) {
+            ParameterSet read = zeroParameterSet();
+            if (readParameterFile(swapped, &read) == ReadStatus::Ok)
+                ++records;
+        }
+        stop = true;
+        swapper.join();
+        _exit(records > 0 ? 0 : 3);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY2(!WIFSIGNALED(status), "a read blocked on the pipe");
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
 }
 
 KLIMORA_TEST_MAIN(TestProjectFiles)

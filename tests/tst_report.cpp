@@ -26,6 +26,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <memory>
 
 Q_DECLARE_METATYPE(QMarginsF)
 
@@ -160,6 +161,25 @@ void whenModal(std::function<void()> step)
     QTimer::singleShot(50, qApp, std::move(step));
 }
 
+// Answers the first error box that shows within ten seconds, taking its text.
+void answerErrorBox(QString *text)
+{
+    auto *poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [poll, text, tries = 500]() mutable {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box && box->icon() == QMessageBox::Critical &&
+            box->windowTitle() == QLatin1String("Fehler")) {
+            *text = box->text();
+            box->button(QMessageBox::Ok)->click();
+        } else if (--tries > 0) {
+            return;
+        }
+        poll->deleteLater();
+        poll->stop();
+    });
+    poll->start(20);
+}
+
 // Closes whatever modal dialog is still open when a driven test went wrong,
 // so a failure cannot hang the run.
 class ModalGuard
@@ -208,6 +228,10 @@ private slots:
     void printerPreviewPrintButton();
     void pdfPrintButton_data();
     void pdfPrintButton();
+    void pdfSaveFailuresAndQuestions_data();
+    void pdfSaveFailuresAndQuestions();
+    void pdfOfferedAtHomeWithoutProjectDir_data();
+    void pdfOfferedAtHomeWithoutProjectDir();
 
 private:
     template <class T> T *widget(const char *name) const
@@ -608,19 +632,23 @@ void TestReport::pdfPrintButton_data()
     QTest::addColumn<QString>("written"); // "~/" for the home folder, else below the test folder
     QTest::addColumn<bool>("staysOpen");
     QTest::addColumn<bool>("landscape"); // chosen in the preview before printing
+    QTest::addColumn<bool>("errorBox");
 
-    QTest::newRow("offered name") << "" << false << false << "~/print.pdf" << false << false;
+    QTest::newRow("offered name") << "" << false << false << "~/print.pdf" << false << false
+                                  << false;
     QTest::newRow("offered name replaces an old file")
-        << "" << false << true << "~/print.pdf" << false << false;
+        << "" << false << true << "~/print.pdf" << false << false << false;
     QTest::newRow("typed name") << "bericht.pdf" << false << false << "bericht.pdf" << false
-                                << false;
+                                << false << false;
     QTest::newRow("typed without suffix")
-        << "bericht" << false << false << "bericht.pdf" << false << false;
+        << "bericht" << false << false << "bericht.pdf" << false << false << false;
     QTest::newRow("landscape in the preview")
-        << "quer.pdf" << false << false << "quer.pdf" << false << true;
-    QTest::newRow("cancelled") << "" << true << false << "" << true << false;
-    QTest::newRow("cancelled keeps an old file") << "" << true << true << "" << true << false;
-    QTest::newRow("folder missing") << "fehlt/bericht.pdf" << false << false << "" << true << false;
+        << "quer.pdf" << false << false << "quer.pdf" << false << true << false;
+    QTest::newRow("cancelled") << "" << true << false << "" << true << false << false;
+    QTest::newRow("cancelled keeps an old file")
+        << "" << true << true << "" << true << false << false;
+    QTest::newRow("folder missing")
+        << "fehlt/bericht.pdf" << false << false << "" << true << false << true;
 }
 
 // The PDF preview's print button, end to end: the save dialog is answered
@@ -633,6 +661,7 @@ void TestReport::pdfPrintButton()
     QFETCH(QString, written);
     QFETCH(bool, staysOpen);
     QFETCH(bool, landscape);
+    QFETCH(bool, errorBox);
 
     const QString home = QDir::homePath();
     const QString offered = home + QStringLiteral("/print.pdf");
@@ -656,6 +685,7 @@ void TestReport::pdfPrintButton()
         QStringList preset;
     } save;
     bool confirmed = false;
+    QString errorText;
 
     whenModal([&] {
         auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
@@ -677,6 +707,8 @@ void TestReport::pdfPrintButton()
             auto *nameEdit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             if (!typed.isEmpty() && nameEdit)
                 nameEdit->setText(target.filePath(typed));
+            if (errorBox)
+                answerErrorBox(&errorText);
             if (oldFile) {
                 whenModal([&confirmed] {
                     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -711,6 +743,7 @@ void TestReport::pdfPrintButton()
     QCOMPARE(save.preset, QStringList{offered});
     QCOMPARE(confirmed, oldFile && !cancel);
     QCOMPARE(openAfterPrint, staysOpen);
+    QCOMPARE(errorText, errorBox ? QStringLiteral("Fehler beim Schreiben der Datei !") : QString());
 
     QStringList expectedHome = homeBefore;
     QStringList expectedTarget;
@@ -740,6 +773,154 @@ void TestReport::pdfPrintButton()
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("alt"));
     }
+}
+
+void TestReport::pdfSaveFailuresAndQuestions_data()
+{
+    QTest::addColumn<QString>("fileSystem"); // "plain", "full" or "read-only"
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("oldFile"); // bericht.pdf holds "alt"
+    QTest::addColumn<bool>("replace"); // the answer to the question, when asked
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("errorBox");
+
+    QTest::newRow("without suffix over an existing PDF, replaced")
+        << "plain"
+        << "bericht" << true << true << "bericht.pdf" << false;
+    QTest::newRow("without suffix over an existing PDF, kept")
+        << "plain"
+        << "bericht" << true << false << "" << false;
+    QTest::newRow("full file system keeps the old PDF")
+        << "full"
+        << "bericht.pdf" << true << true << "" << true;
+    QTest::newRow("read-only file system keeps the old PDF")
+        << "read-only"
+        << "bericht" << true << true << "" << true;
+    QTest::newRow("new PDF on a full file system") << "full"
+                                                   << "neu" << false << true << "" << true;
+}
+
+// The file is written whole or not at all, and the question about replacing
+// names the file that would be replaced.
+void TestReport::pdfSaveFailuresAndQuestions()
+{
+    QFETCH(QString, fileSystem);
+    QFETCH(QString, typed);
+    QFETCH(bool, oldFile);
+    QFETCH(bool, replace);
+    QFETCH(QString, written);
+    QFETCH(bool, errorBox);
+
+    QTemporaryDir plain;
+    std::unique_ptr<TestSupport::ScratchFileSystem> scratch;
+    QString folder = plain.path();
+    if (fileSystem != QLatin1String("plain")) {
+        scratch = std::make_unique<TestSupport::ScratchFileSystem>(64);
+        if (!scratch->isMounted())
+            QSKIP(qPrintable(scratch->error() +
+                             QStringLiteral("; \"folder missing\" of pdfPrintButton takes the "
+                                            "same path")));
+        folder = scratch->path();
+    }
+    const QString old = folder + QStringLiteral("/bericht.pdf");
+    if (oldFile) {
+        QFile file(old);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("alt");
+    }
+    if (fileSystem == QLatin1String("full"))
+        QVERIFY(scratch->fill());
+    if (fileSystem == QLatin1String("read-only"))
+        QVERIFY(scratch->remountReadOnly());
+    const QStringList filesBefore = filesIn(folder);
+
+    ModalGuard guard;
+    QString question, errorText;
+    bool openAfterPrint = false;
+    whenModal([&] {
+        auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        QToolButton *button = preview ? printButton(preview) : nullptr;
+        if (!button)
+            return;
+        whenModal([&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            auto *nameEdit =
+                dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+            if (!nameEdit)
+                return;
+            nameEdit->setText(folder + QLatin1Char('/') + typed);
+            if (oldFile) {
+                whenModal([&, dialog] {
+                    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                    if (!box)
+                        return;
+                    question = box->text();
+                    box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+                    if (!replace)
+                        whenModal([dialog] { dialog->reject(); });
+                });
+            }
+            if (errorBox)
+                answerErrorBox(&errorText);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        button->click();
+        openAfterPrint = preview->isVisible();
+        if (openAfterPrint)
+            preview->reject();
+    });
+    widget<QAction>("actionExportPDF")->trigger();
+
+    if (oldFile)
+        QVERIFY2(question.contains(QStringLiteral("bericht.pdf")), qPrintable(question));
+    QCOMPARE(errorText, errorBox ? QStringLiteral("Fehler beim Schreiben der Datei !") : QString());
+    QCOMPARE(openAfterPrint, written.isEmpty());
+    QStringList expectedFiles = filesBefore;
+    if (!written.isEmpty() && !expectedFiles.contains(written)) {
+        expectedFiles << written;
+        expectedFiles.sort();
+    }
+    QCOMPARE(filesIn(folder), expectedFiles);
+    if (!written.isEmpty()) {
+        const PdfText pdf = readWords(folder + QLatin1Char('/') + written);
+        QCOMPARE(findPhrase(pdf, QStringLiteral("Klimora Einstellungen")).size(), 1);
+    } else if (oldFile) {
+        QFile file(old);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("alt"));
+    }
+}
+
+void TestReport::pdfOfferedAtHomeWithoutProjectDir_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("stored empty") << "";
+    QTest::newRow("folder removed since") << "/nicht/mehr/da/";
+}
+
+void TestReport::pdfOfferedAtHomeWithoutProjectDir()
+{
+    QFETCH(QString, stored);
+    {
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope,
+                           QStringLiteral("Veltrix GmbH"), QStringLiteral("Klimora"));
+        settings.setValue(QStringLiteral("ProjectDir"), stored);
+    }
+    win->readSettings();
+    QCOMPARE(win->currentProjectDir(), stored);
+    QFile::remove(TestSupport::settingsFile());
+
+    ModalGuard guard;
+    QString offered;
+    whenModal([&offered] {
+        auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        offered = preview->printer()->outputFileName();
+        preview->reject();
+    });
+    widget<QAction>("actionExportPDF")->trigger();
+    QCOMPARE(offered, QDir::homePath() + QStringLiteral("/print.pdf"));
 }
 
 KLIMORA_TEST_MAIN(TestReport)

@@ -1,6 +1,7 @@
 #include "app/dockposition.h"
 #include "app/mainwindow.h"
 #include "app/settingsdefaults.h"
+#include "app/windowfit.h"
 #include "simulation/simulationclass.h"
 #include "testsupport.h"
 
@@ -8,7 +9,9 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
@@ -16,6 +19,8 @@
 #include <QTimeEdit>
 
 #include <memory>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -53,6 +58,40 @@ std::unique_ptr<MainWindow> start()
     return window;
 }
 
+// Runs the current test function (and data row) again in a child process on
+// a virtual X display of the given size, and fails when it fails there.
+void runAgainOnXDisplay(const QString &size)
+{
+    if (qEnvironmentVariableIsSet("KLIMORA_XVFB_CHILD"))
+        QFAIL("the virtual display does not have the size asked for");
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (xvfbRun.isEmpty())
+        QSKIP("xvfb-run is not installed");
+    QString function = QString::fromLatin1(QTest::currentTestFunction());
+    QString passed = QStringLiteral("PASS   : TestSettings::") + function;
+    if (QTest::currentDataTag()) {
+        const QString tag = QString::fromLocal8Bit(QTest::currentDataTag());
+        function += QLatin1Char(':') + tag;
+        passed += QLatin1Char('(') + tag + QLatin1Char(')');
+    } else {
+        passed += QStringLiteral("()");
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("KLIMORA_XVFB_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
+                          QStringLiteral("-screen 0 %1x24").arg(size),
+                          QCoreApplication::applicationFilePath(), function});
+    QVERIFY(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             output.constData());
+    QVERIFY2(output.contains(passed.toLocal8Bit()), output.constData());
+}
+
 } // namespace
 
 class TestSettings : public QObject
@@ -71,6 +110,13 @@ private slots:
     void restartCycle();
     void storedSetOfWrongLength_data();
     void storedSetOfWrongLength();
+    void fitFrame_data();
+    void fitFrame();
+    void storedGeometryFitsScreen_data();
+    void storedGeometryFitsScreen();
+    void storedIntervalZero();
+    void settingsNotStored_data();
+    void settingsNotStored();
 
 private:
     void checkDefaultForm(const MainWindow &window);
@@ -179,27 +225,7 @@ void TestSettings::firstStartOnFullHdScreen()
     // restore a geometry on a screen of much another width (the offscreen
     // one is 800), so this runs again on a virtual 1920 x 1080 X display.
     if (QGuiApplication::primaryScreen()->geometry().width() != 1920) {
-        if (qEnvironmentVariableIsSet("KLIMORA_FULLHD_CHILD"))
-            QFAIL("the virtual display is not 1920 pixels wide");
-        const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-        if (xvfbRun.isEmpty())
-            QSKIP("xvfb-run is not installed");
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("KLIMORA_FULLHD_CHILD"), QStringLiteral("1"));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
-                              QStringLiteral("-screen 0 1920x1080x24"),
-                              QCoreApplication::applicationFilePath(),
-                              QStringLiteral("firstStartOnFullHdScreen")});
-        QVERIFY(child.waitForFinished(120000));
-        const QByteArray output = child.readAll();
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-                 output.constData());
-        QVERIFY2(output.contains("PASS   : TestSettings::firstStartOnFullHdScreen()"),
-                 output.constData());
+        runAgainOnXDisplay(QStringLiteral("1920x1080"));
         return;
     }
 
@@ -313,6 +339,166 @@ void TestSettings::storedSetOfWrongLength()
     const auto window = start();
     QCOMPARE(toBytes(window->parameters()), toBytes(defaultParameterSet()));
     checkDefaultForm(*window);
+}
+
+void TestSettings::fitFrame_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("fitted");
+    // Two screens side by side, the second one primary; the left one's
+    // task bar takes its bottom 40 pixels.
+    QTest::newRow("fits") << QRect(63, 85, 498, 622) << QRect(63, 85, 498, 622);
+    QTest::newRow("fits, partly off the right edge")
+        << QRect(1700, 85, 498, 622) << QRect(1700, 85, 498, 622);
+    QTest::newRow("larger than its screen") << QRect(0, 0, 40000, 40000) << QRect(0, 0, 1920, 1040);
+    QTest::newRow("taller than its screen, kept in it")
+        << QRect(100, 500, 400, 1500) << QRect(100, 0, 400, 1040);
+    QTest::newRow("too large on the second screen")
+        << QRect(2000, 10, 3000, 500) << QRect(1920, 10, 1280, 500);
+    QTest::newRow("far outside, moved to the primary screen")
+        << QRect(-9000, -9000, 400, 300) << QRect(1920, 0, 400, 300);
+    QTest::newRow("below every screen") << QRect(500, 5000, 400, 300) << QRect(1920, 724, 400, 300);
+    QTest::newRow("extreme coordinates")
+        << QRect(QPoint(-2147483647, -2147483647), QPoint(2147483646, 2147483646))
+        << QRect(0, 0, 1920, 1040);
+    QTest::newRow("invalid stays") << QRect(10, 10, -5, 20) << QRect(10, 10, -5, 20);
+}
+
+void TestSettings::fitFrame()
+{
+    QFETCH(QRect, frame);
+    QFETCH(QRect, fitted);
+    const QVector<QRect> screens{QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 1024)};
+    QCOMPARE(fitFrameToScreens(frame, screens, 1), fitted);
+}
+
+void TestSettings::storedGeometryFitsScreen_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QRect>("stored");
+    QTest::newRow("main window 40000 x 40000") << "AppPos" << QRect(0, 0, 40000, 40000);
+    QTest::newRow("simulation 40000 x 40000") << "SimPos" << QRect(0, 0, 40000, 40000);
+    QTest::newRow("main window on a screen gone") << "AppPos" << QRect(5000, 4000, 500, 400);
+    QTest::newRow("simulation on a screen gone") << "SimPos" << QRect(-6000, 100, 600, 400);
+}
+
+// A geometry from another machine's screen, a hand edit or a broken file.
+void TestSettings::storedGeometryFitsScreen()
+{
+    QFETCH(QString, key);
+    QFETCH(QRect, stored);
+    // The offscreen screen is too small for the form itself; a real one is not.
+    if (QGuiApplication::primaryScreen()->geometry().size() != QSize(1280, 1024)) {
+        runAgainOnXDisplay(QStringLiteral("1280x1024"));
+        return;
+    }
+    // The toolkit only restores a geometry recorded on a screen of about the
+    // same width, so the value names this one's.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int width = QGuiApplication::primaryScreen()->geometry().width();
+    store().setValue(key, encodeGeometry({stored, stored, 0, false, false, width, stored}));
+    // Docked, the simulation window would follow the main window instead.
+    store().setValue(QStringLiteral("SimD"), false);
+
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    const auto window = start();
+    QWidget *restored = key == QLatin1String("AppPos") ? static_cast<QWidget *>(window.get())
+                                                       : window->simulationWindow();
+    QVERIFY(restored->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(restored));
+    QCoreApplication::processEvents();
+    const QImage painted = restored->grab().toImage();
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+
+    // Within reach: no larger than the screen, its top left corner on it.
+    const QRect frame = restored->frameGeometry();
+    const QString where = QStringLiteral("%1,%2 %3x%4")
+                              .arg(frame.x())
+                              .arg(frame.y())
+                              .arg(frame.width())
+                              .arg(frame.height());
+    QVERIFY2(frame.width() <= screen.width() && frame.height() <= screen.height(),
+             qPrintable(where));
+    QVERIFY2(screen.contains(frame.topLeft()), qPrintable(where));
+    QVERIFY(painted.width() <= screen.width() && painted.height() <= screen.height());
+    const long grownKb = after.ru_maxrss - before.ru_maxrss;
+    QVERIFY2(grownKb < 200 * 1024,
+             qPrintable(QStringLiteral("peak memory grew by %1 kB").arg(grownKb)));
+}
+
+void TestSettings::storedIntervalZero()
+{
+    // No spin box changes on spreading 0:00:00, yet the form must not keep it.
+    ParameterSet record = defaultParameterSet();
+    record.interval = 0;
+    store().setValue(QStringLiteral("Settings"), toBytes(record));
+    const auto window = start();
+    QCOMPARE(child<QSpinBox>(*window, "spinSecond")->value(), 1);
+    QVERIFY(child<QLabel>(*window, "labelHintA")
+                ->text()
+                .startsWith(QStringLiteral("Es werden pro Monat ca. 162000 kB (158.2 MB)")));
+    window->formToRecord();
+    QCOMPARE(int(window->parameters().interval), 1);
+}
+
+void TestSettings::settingsNotStored_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("settings file is a folder") << "file is a folder";
+    QTest::newRow("settings folder is a file") << "folder is a file";
+    QTest::newRow("full file system") << "full";
+}
+
+// Closing must say when the form cannot be kept; it still closes.
+void TestSettings::settingsNotStored()
+{
+    QFETCH(QString, fault);
+    std::unique_ptr<TestSupport::ScratchFileSystem> scratch;
+    QTemporaryDir config;
+    QString root = config.path();
+    if (fault == QLatin1String("full")) {
+        scratch = std::make_unique<TestSupport::ScratchFileSystem>(16);
+        if (!scratch->isMounted())
+            QSKIP(qPrintable(scratch->error() +
+                             QStringLiteral("; the other rows take the same path")));
+        root = scratch->path();
+    }
+    const QString folder = root + QStringLiteral("/Veltrix GmbH");
+    const QString file = folder + QStringLiteral("/Klimora.ini");
+    if (fault == QLatin1String("file is a folder")) {
+        QVERIFY(QDir().mkpath(file));
+    } else if (fault == QLatin1String("folder is a file")) {
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(scratch->fill());
+    }
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root);
+    const auto restorePath = qScopeGuard([] { TestSupport::pointSettingsToSandbox(); });
+
+    const auto window = start();
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer::singleShot(100, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QVERIFY(window->close());
+
+    QCOMPARE(icon, QMessageBox::Warning);
+    QCOMPARE(title, QStringLiteral("Fehler"));
+    QCOMPARE(text, QStringLiteral("Die Einstellungen konnten nicht in \u201e%1\u201c gespeichert "
+                                  "werden.")
+                       .arg(file));
+    QVERIFY(!window->isVisible());
 }
 
 KLIMORA_TEST_MAIN(TestSettings)
