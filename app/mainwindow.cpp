@@ -3,6 +3,7 @@
 #include "app/dockposition.h"
 #include "dialogs/aboutdialogclass.h"
 #include "dialogs/helpdialogclass.h"
+#include "simulation/advicemapclass.h"
 #include "simulation/simulationclass.h"
 
 #include <QCloseEvent>
@@ -57,6 +58,7 @@ MainWindow::MainWindow()
     connect(ui.actionAbout, SIGNAL(triggered()), this, SLOT(s_about()));
     connect(ui.actionHelp, SIGNAL(triggered()), this, SLOT(s_help()));
     connect(ui.actionExit, SIGNAL(triggered()), this, SLOT(s_exit()));
+    connect(ui.actionAdviceMap, SIGNAL(triggered()), this, SLOT(s_showAdviceMap()));
 }
 
 MainWindow::~MainWindow() = default;
@@ -113,4 +115,14 @@ void MainWindow::s_showSimulation(bool show)
 void MainWindow::s_simulationClosed()
 {
     ui.actionSimulation->setChecked(false);
+}
+
+void MainWindow::s_showAdviceMap()
+{
+    // Built on first use: most runs never open it, and start-up stays as it was.
+    if (!adviceMap)
+        adviceMap = new AdviceMapClass(simulation, this);
+    adviceMap->show();
+    adviceMap->raise();
+    adviceMap->activateWindow();
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTranslator>
 
+class AdviceMapClass;
 class QPrinter;
 class SimulationClass;
 
@@ -30,6 +31,8 @@ public:
     const QString &currentProjectDir() const { return projectDir; }
     const QString &currentFileName() const { return fileName; }
     SimulationClass *simulationWindow() const { return simulation; }
+    // Null until the advice map is first opened.
+    AdviceMapClass *adviceMapWindow() const { return adviceMap; }
     bool isWindowReady() const { return windowReady; }
 
 public slots:
@@ -53,6 +56,7 @@ public slots:
     void s_hystHumidChanged(int value);
     void s_intervalChanged(int value);
     void s_simulationClosed();
+    void s_showAdviceMap();
 
 protected:
     void moveEvent(QMoveEvent *event) override;
@@ -67,6 +71,7 @@ private:
     QString projectDir;
     QString fileName;
     SimulationClass *simulation;
+    AdviceMapClass *adviceMap = nullptr;
     bool windowReady;
 };
 

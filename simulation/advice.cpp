@@ -54,7 +54,7 @@ Advice decideAdvice(const AdviceReadings &readings, const AdviceLimits &limits, 
     return advice;
 }
 
-static QString headline(AdviceState state)
+QString adviceHeadline(AdviceState state)
 {
     switch (state) {
     case AdviceVentilate:
@@ -70,7 +70,7 @@ static QString headline(AdviceState state)
     return QCoreApplication::translate("SimulationClass", "Es sollte nicht gelüftet werden!\n\n");
 }
 
-static QString reasonText(AdviceState state, VentilationReason reason)
+QString adviceReason(AdviceState state, VentilationReason reason)
 {
     switch (state) {
     case AdviceVentilate:
@@ -122,7 +122,7 @@ QString adviceText(const AdviceReadings &readings, const Advice &advice)
                 .arg(whole(readings.tempOut))
                 .arg(whole(readings.humidOut))
                 .arg(gramsPerKilo(advice.humidityOut));
-    text += headline(advice.state);
-    text += reasonText(advice.state, advice.reason);
+    text += adviceHeadline(advice.state);
+    text += adviceReason(advice.state, advice.reason);
     return text;
 }

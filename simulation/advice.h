@@ -64,6 +64,10 @@ double absoluteHumidity(double temperature, double relativeHumidity);
 // hystereses, so a verdict against airing does not flicker at a limit.
 Advice decideAdvice(const AdviceReadings &readings, const AdviceLimits &limits, int previousState);
 
+// The verdict's first line, ending in two line feeds, and its reason.
+QString adviceHeadline(AdviceState state);
+QString adviceReason(AdviceState state, VentilationReason reason);
+
 // The text of the simulation window's advice box; numbers always with ".".
 QString adviceText(const AdviceReadings &readings, const Advice &advice);
 

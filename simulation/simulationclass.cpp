@@ -85,11 +85,8 @@ int SimulationClass::limit(int index) const
 
 void SimulationClass::updateAdvice()
 {
-    const AdviceReadings readings = {ui.sliderTempIn->value(), ui.sliderHumidIn->value(),
-                                     ui.sliderTempOut->value(), ui.sliderHumidOut->value()};
-    const AdviceLimits limits = {minTemp,  maxTemp,  iceTemp,  minHumid,
-                                 maxHumid, hystTemp, hystHumid};
-    const Advice advice = decideAdvice(readings, limits, adviceState);
+    const AdviceReadings readings = currentReadings();
+    const Advice advice = decideAdvice(readings, currentLimits(), adviceState);
     adviceState = advice.state;
     // Putting the same text in again would only lay the box out anew (the
     // costliest part of start-up, where every limit arrives separately) and
@@ -97,6 +94,18 @@ void SimulationClass::updateAdvice()
     const QString text = adviceText(readings, advice);
     if (ui.editHint->toPlainText() != text)
         ui.editHint->setPlainText(text);
+    emit adviceUpdated();
+}
+
+AdviceReadings SimulationClass::currentReadings() const
+{
+    return {ui.sliderTempIn->value(), ui.sliderHumidIn->value(), ui.sliderTempOut->value(),
+            ui.sliderHumidOut->value()};
+}
+
+AdviceLimits SimulationClass::currentLimits() const
+{
+    return {minTemp, maxTemp, iceTemp, minHumid, maxHumid, hystTemp, hystHumid};
 }
 
 void SimulationClass::s_dock(bool on)

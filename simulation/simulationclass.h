@@ -31,10 +31,14 @@ public:
     void setLimit(int index, int value);
     void updateAdvice();
 
-    // Read-only views for the tests.
+    // Read-only views for the tests and the advice map.
     // The limit stored under a setLimit index; 0 for an index outside 0..6.
     int limit(int index) const;
     int currentAdviceState() const { return adviceState; }
+    AdviceReadings currentReadings() const;
+    AdviceLimits currentLimits() const;
+    int tempOutMinimum() const { return ui.sliderTempOut->minimum(); }
+    int tempOutMaximum() const { return ui.sliderTempOut->maximum(); }
     bool isDocked() const { return docked; }
     QPoint currentDockPosition() const { return dockPosition; }
 
@@ -44,6 +48,8 @@ public:
 
 signals:
     void simulationClosed();
+    // After every evaluation, whether or not the verdict changed.
+    void adviceUpdated();
 
 public slots:
     void s_dock(bool on);

@@ -1,0 +1,391 @@
+#include "simulation/advicemapwidget.h"
+
+#include <QHelpEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int Rows = AdviceMapHumidMax - AdviceMapHumidMin + 1;
+constexpr int Gap = 6;
+constexpr int TickLength = 5;
+constexpr int Swatch = 14;
+
+constexpr AdviceState LegendOrder[] = {AdviceVentilate, AdviceOptimal, AdviceWorse,
+                                       AdviceTooCold,   AdviceTooWarm, AdviceFrost};
+
+QString degrees(int value)
+{
+    return QString::number(value) + QString::fromUtf8(" \xc2\xb0"
+                                                      "C");
+}
+
+// The cell of widget coordinate `pixel` between `edge(0)` and `edge(count)`.
+template <typename Edge> int indexAt(int pixel, int count, Edge edge)
+{
+    int low = 0;
+    int high = count;
+    while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        (edge(middle) <= pixel ? low : high) = middle;
+    }
+    return low;
+}
+
+} // namespace
+
+AdviceMapWidget::AdviceMapWidget(QWidget *parent) : QWidget(parent)
+{
+    setSituation({{15, 75, 5, 85}, DefaultAdviceLimits, AdviceVentilate, -30, 40});
+}
+
+void AdviceMapWidget::setSituation(const AdviceMapInput &input)
+{
+    adviceMap = computeAdviceMap(input);
+    update();
+}
+
+QColor AdviceMapWidget::verdictColour(AdviceState state)
+{
+    switch (state) {
+    case AdviceVentilate:
+        return QColor(67, 160, 71);
+    case AdviceWorse:
+        return QColor(127, 0, 0);
+    case AdviceTooCold:
+        return QColor(194, 24, 91);
+    case AdviceTooWarm:
+        return QColor(244, 81, 30);
+    case AdviceFrost:
+        return QColor(239, 154, 154);
+    case AdviceOptimal:
+        break;
+    }
+    return QColor(253, 216, 53);
+}
+
+QString AdviceMapWidget::verdictName(AdviceState state)
+{
+    switch (state) {
+    case AdviceVentilate:
+        return tr("Lüften verbessert innen");
+    case AdviceWorse:
+        return tr("Lüften verschlechtert innen");
+    case AdviceTooCold:
+        return tr("Innen schon zu kalt");
+    case AdviceTooWarm:
+        return tr("Innen schon zu warm");
+    case AdviceFrost:
+        return tr("Aussen unter Frostschutz");
+    case AdviceOptimal:
+        break;
+    }
+    return tr("Innen optimal");
+}
+
+int AdviceMapWidget::legendWidth() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    int text = 0;
+    for (AdviceState state : LegendOrder)
+        text = std::max(text, metrics.horizontalAdvance(verdictName(state)));
+    for (const QString &line : {tr("gleiche abs. Feuchte"), tr("(darunter trockener)"),
+                                tr("Frostschutz"), tr("Aussenwerte jetzt")})
+        text = std::max(text, metrics.horizontalAdvance(line));
+    return Swatch + Gap + text;
+}
+
+QRect AdviceMapWidget::plotArea() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    const int left =
+        Gap + metrics.height() + Gap + metrics.horizontalAdvance(tr("100 %")) + Gap + TickLength;
+    const int top = metrics.height() + Gap;
+    const int right = 3 * Gap + legendWidth();
+    const int bottom = TickLength + 3 + 2 * metrics.height() + 2 * Gap;
+    return QRect(left, top, std::max(1, width() - left - right),
+                 std::max(1, height() - top - bottom));
+}
+
+int AdviceMapWidget::columnEdge(const QRect &plot, int column) const
+{
+    return plot.left() + int(std::lround(double(column) * plot.width() / adviceMap.columns()));
+}
+
+// Row 0 is the top row, 100 %.
+int AdviceMapWidget::rowEdge(const QRect &plot, int row) const
+{
+    return plot.top() + int(std::lround(double(row) * plot.height() / Rows));
+}
+
+QRect AdviceMapWidget::cellRect(const QRect &plot, int tempOut, int humidOut) const
+{
+    const int column = tempOut - adviceMap.input.tempOutMin;
+    const int row = AdviceMapHumidMax - humidOut;
+    return QRect(QPoint(columnEdge(plot, column), rowEdge(plot, row)),
+                 QPoint(columnEdge(plot, column + 1) - 1, rowEdge(plot, row + 1) - 1));
+}
+
+QPointF AdviceMapWidget::position(double tempOut, double humidOut) const
+{
+    const QRect plot = plotArea();
+    return QPointF(plot.left() + (tempOut - adviceMap.input.tempOutMin + 0.5) * plot.width() /
+                                     adviceMap.columns(),
+                   plot.top() + (AdviceMapHumidMax - humidOut + 0.5) * plot.height() / Rows);
+}
+
+QString AdviceMapWidget::toolTipAt(const QPoint &point) const
+{
+    const QRect plot = plotArea();
+    if (!plot.contains(point))
+        return QString();
+    const int column =
+        indexAt(point.x(), adviceMap.columns(), [&](int c) { return columnEdge(plot, c); });
+    const int row = indexAt(point.y(), Rows, [&](int r) { return rowEdge(plot, r); });
+    const int tempOut = adviceMap.input.tempOutMin + column;
+    const int humidOut = AdviceMapHumidMax - row;
+    const Advice advice = adviceMap.advice(tempOut, humidOut);
+    return tr("Aussen: %1°C, rel. Feuchte: %2%, abs. Feuchte: %3 g/kg")
+               .arg(tempOut)
+               .arg(humidOut)
+               .arg(QString::number(advice.humidityOut, 'f', 2)) +
+           QLatin1Char('\n') + adviceHeadline(advice.state).trimmed() + QLatin1Char('\n') +
+           adviceReason(advice.state, advice.reason);
+}
+
+bool AdviceMapWidget::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QString text = toolTipAt(help->pos());
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    // Limited to the cell, so the next cell brings its own text.
+    const QRect plot = plotArea();
+    const QPoint point = help->pos();
+    const int column =
+        indexAt(point.x(), adviceMap.columns(), [&](int c) { return columnEdge(plot, c); });
+    const int row = indexAt(point.y(), Rows, [&](int r) { return rowEdge(plot, r); });
+    QToolTip::showText(
+        help->globalPos(), text, this,
+        cellRect(plot, adviceMap.input.tempOutMin + column, AdviceMapHumidMax - row));
+    return true;
+}
+
+void AdviceMapWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paint(painter);
+}
+
+void AdviceMapWidget::paint(QPainter &painter) const
+{
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    const QRect plot = plotArea();
+    paintCells(painter, plot);
+    painter.save();
+    painter.setClipRect(plot);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintFrostLine(painter, plot);
+    paintEqualHumidity(painter, plot);
+    paintMarker(painter);
+    painter.restore();
+    paintAxes(painter, plot);
+    paintLegend(painter, plot);
+}
+
+void AdviceMapWidget::paintCells(QPainter &painter, const QRect &plot) const
+{
+    const int columns = adviceMap.columns();
+    QColor colours[AdviceOptimal + 1];
+    for (AdviceState state : LegendOrder)
+        colours[state] = verdictColour(state);
+    // One rectangle per run of equal verdicts in a row.
+    for (int row = 0; row < Rows; ++row) {
+        const int humid = AdviceMapHumidMax - row;
+        const AdviceState *cells =
+            &adviceMap.cells[std::size_t((humid - AdviceMapHumidMin) * columns)];
+        const int top = rowEdge(plot, row);
+        const int height = rowEdge(plot, row + 1) - top;
+        int start = 0;
+        for (int column = 1; column <= columns; ++column) {
+            if (column < columns && cells[column] == cells[start])
+                continue;
+            const int left = columnEdge(plot, start);
+            painter.fillRect(left, top, columnEdge(plot, column) - left, height,
+                             colours[cells[start]]);
+            start = column;
+        }
+    }
+}
+
+void AdviceMapWidget::paintFrostLine(QPainter &painter, const QRect &plot) const
+{
+    const double x = position(adviceMap.input.limits.iceTemp, 0).x();
+    painter.setPen(QPen(frostColour(), 2, Qt::DashLine, Qt::FlatCap));
+    painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom() + 1));
+}
+
+void AdviceMapWidget::paintEqualHumidity(QPainter &painter, const QRect &plot) const
+{
+    const std::vector<QPointF> &line = adviceMap.equalHumidityLine;
+    if (line.empty())
+        return;
+    QPainterPath path;
+    std::vector<QPointF> pixels;
+    pixels.reserve(line.size());
+    for (const QPointF &point : line)
+        pixels.push_back(position(point.x(), point.y()));
+    path.moveTo(pixels.front());
+    for (std::size_t i = 1; i < pixels.size(); ++i)
+        path.lineTo(pixels[i]);
+    // A light edge keeps the line visible over the dark red.
+    painter.strokePath(
+        path, QPen(QColor(255, 255, 255, 200), 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.strokePath(path, QPen(lineColour(), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+
+    // The line falls to the right, so a label above right of a point, or
+    // below left of it, never covers it.
+    const QString label =
+        tr("%1 g/kg wie innen").arg(QString::number(adviceMap.humidityIn, 'f', 2));
+    const QSize size = painter.fontMetrics().size(0, label) + QSize(2 * Gap, Gap);
+    const QRect inner = plot.adjusted(2, 2, -2, -2);
+    QRect box;
+    for (std::size_t offset = 0; offset < pixels.size() && box.isNull(); ++offset) {
+        for (int side : {1, -1}) {
+            const long index = long(pixels.size()) / 2 + side * long(offset);
+            if (index < 0 || index >= long(pixels.size()))
+                continue;
+            const QPoint at = pixels[std::size_t(index)].toPoint();
+            const QRect aboveRight(at + QPoint(Gap, -Gap - size.height()), size);
+            const QRect belowLeft(at + QPoint(-Gap - size.width(), Gap), size);
+            if (inner.contains(aboveRight)) {
+                box = aboveRight;
+                break;
+            }
+            if (inner.contains(belowLeft)) {
+                box = belowLeft;
+                break;
+            }
+        }
+    }
+    if (box.isNull())
+        return;
+    painter.setPen(QPen(lineColour(), 1));
+    painter.setBrush(QColor(255, 255, 255, 225));
+    painter.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    painter.setPen(lineColour());
+    painter.drawText(box, Qt::AlignCenter, label);
+}
+
+void AdviceMapWidget::paintMarker(QPainter &painter) const
+{
+    const QPointF at =
+        position(adviceMap.input.readings.tempOut, adviceMap.input.readings.humidOut);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::white, 4));
+    painter.drawEllipse(at, 8, 8);
+    painter.setPen(QPen(markerColour(), 2));
+    painter.drawEllipse(at, 8, 8);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(markerColour());
+    painter.drawEllipse(at, 3, 3);
+}
+
+void AdviceMapWidget::paintAxes(QPainter &painter, const QRect &plot) const
+{
+    const QFontMetrics metrics = painter.fontMetrics();
+    const QColor text = palette().color(QPalette::WindowText);
+    painter.setPen(text);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(plot.adjusted(-1, -1, 0, 0));
+
+    const int tempMin = adviceMap.input.tempOutMin;
+    const int tempMax = adviceMap.input.tempOutMax;
+    const int labelTop = plot.bottom() + 2 + TickLength;
+    for (int temp = int(std::ceil(tempMin / 10.0)) * 10; temp <= tempMax; temp += 10) {
+        const int x = int(position(temp, 0).x());
+        painter.drawLine(x, plot.bottom() + 1, x, plot.bottom() + TickLength);
+        painter.drawText(QRect(x - 50, labelTop, 100, metrics.height()), Qt::AlignCenter,
+                         degrees(temp));
+    }
+    painter.drawText(
+        QRect(plot.left(), labelTop + metrics.height() + Gap, plot.width(), metrics.height()),
+        Qt::AlignCenter, tr("Aussentemperatur"));
+
+    const int labelRight = plot.left() - 2 - TickLength - 2;
+    for (int humid = AdviceMapHumidMin; humid <= AdviceMapHumidMax; humid += 10) {
+        const int y = int(position(tempMin, humid).y());
+        painter.drawLine(plot.left() - 1 - TickLength, y, plot.left() - 2, y);
+        painter.drawText(QRect(0, y - metrics.height() / 2, labelRight, metrics.height()),
+                         Qt::AlignRight | Qt::AlignVCenter, tr("%1 %").arg(humid));
+    }
+    painter.save();
+    painter.translate(Gap, plot.center().y());
+    painter.rotate(-90);
+    painter.drawText(QRect(-plot.height() / 2, 0, plot.height(), metrics.height()), Qt::AlignCenter,
+                     tr("rel. Feuchte aussen"));
+    painter.restore();
+
+    const int ice = adviceMap.input.limits.iceTemp;
+    if (ice >= tempMin && ice <= tempMax) {
+        const int x = int(position(ice, 0).x());
+        const QString label = tr("Frostschutz %1").arg(degrees(ice));
+        const int half = metrics.horizontalAdvance(label) / 2;
+        const int left = std::max(plot.left(), std::min(x - half, plot.right() - 2 * half));
+        painter.drawText(QRect(left, 0, 2 * half + 2, plot.top() - 2),
+                         Qt::AlignHCenter | Qt::AlignBottom, label);
+    }
+}
+
+void AdviceMapWidget::paintLegend(QPainter &painter, const QRect &plot) const
+{
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int step = std::max(metrics.height(), Swatch) + Gap;
+    const int left = plot.right() + 3 * Gap;
+    const int textLeft = left + Swatch + Gap;
+    const QColor text = palette().color(QPalette::WindowText);
+    int y = plot.top();
+    auto label = [&](const QString &line) {
+        painter.setPen(text);
+        painter.drawText(QRect(textLeft, y, width() - textLeft, step - Gap),
+                         Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += step;
+    };
+    const int swatchTop = (step - Gap - Swatch) / 2;
+    for (AdviceState state : LegendOrder) {
+        painter.setPen(text);
+        painter.setBrush(verdictColour(state));
+        painter.drawRect(left, y + swatchTop, Swatch - 1, Swatch - 1);
+        label(verdictName(state));
+    }
+    y += Gap;
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int middle = (step - Gap) / 2;
+    painter.setPen(QPen(lineColour(), 3, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(left + 1, y + middle, left + Swatch - 1, y + middle);
+    label(tr("gleiche abs. Feuchte"));
+    label(tr("(darunter trockener)"));
+    painter.setPen(QPen(frostColour(), 2, Qt::DashLine, Qt::FlatCap));
+    painter.drawLine(left + Swatch / 2, y, left + Swatch / 2, y + step - Gap);
+    label(tr("Frostschutz"));
+    const QPointF centre(left + Swatch / 2.0, y + middle);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(markerColour(), 2));
+    painter.drawEllipse(centre, 5.5, 5.5);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(markerColour());
+    painter.drawEllipse(centre, 2, 2);
+    painter.restore();
+    label(tr("Aussenwerte jetzt"));
+}

@@ -1,0 +1,61 @@
+#ifndef KLIMORA_ADVICEMAPWIDGET_H
+#define KLIMORA_ADVICEMAPWIDGET_H
+
+#include "simulation/advicemap.h"
+
+#include <QColor>
+#include <QWidget>
+
+class QPainter;
+
+// Paints an AdviceMap: the verdict cells, the line of equal absolute
+// humidity, the frost-protection limit, the marker at the current outside
+// readings, the axes and a legend. Hovering a cell shows its verdict.
+class AdviceMapWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AdviceMapWidget(QWidget *parent = nullptr);
+
+    void setSituation(const AdviceMapInput &input);
+    const AdviceMap &map() const { return adviceMap; }
+
+    // Where the cells are painted, for the current size and font.
+    QRect plotArea() const;
+    // The widget point of an outside pair; the centre of its cell for whole numbers.
+    QPointF position(double tempOut, double humidOut) const;
+    // The text shown when hovering `point`; empty outside the cells.
+    QString toolTipAt(const QPoint &point) const;
+
+    void paint(QPainter &painter) const;
+
+    static QColor verdictColour(AdviceState state);
+    static QString verdictName(AdviceState state);
+    static QColor markerColour() { return QColor(0, 0, 0); }
+    static QColor lineColour() { return QColor(13, 71, 161); }
+    static QColor frostColour() { return QColor(0, 229, 255); }
+
+    QSize sizeHint() const override { return QSize(800, 600); }
+    QSize minimumSizeHint() const override { return QSize(560, 400); }
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int legendWidth() const;
+    int columnEdge(const QRect &plot, int column) const;
+    int rowEdge(const QRect &plot, int row) const;
+    QRect cellRect(const QRect &plot, int tempOut, int humidOut) const;
+    void paintCells(QPainter &painter, const QRect &plot) const;
+    void paintFrostLine(QPainter &painter, const QRect &plot) const;
+    void paintEqualHumidity(QPainter &painter, const QRect &plot) const;
+    void paintMarker(QPainter &painter) const;
+    void paintAxes(QPainter &painter, const QRect &plot) const;
+    void paintLegend(QPainter &painter, const QRect &plot) const;
+
+    AdviceMap adviceMap;
+};
+
+#endif
