@@ -25,6 +25,7 @@ configure_and_build "$BUILD_DIR"
 echo "== Benchmarks (figures only) =="
 "$BUILD_DIR/bench/bench_advice" || true
 "$BUILD_DIR/bench/bench_report" || true
+"$BUILD_DIR/bench/bench_advicemap" || true
 "$BUILD_DIR/bench/bench_startup" || true
 
 echo "== Tests =="

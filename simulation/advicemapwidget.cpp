@@ -132,7 +132,11 @@ QRect AdviceMapWidget::cellRect(const QRect &plot, int tempOut, int humidOut) co
 
 QPointF AdviceMapWidget::position(double tempOut, double humidOut) const
 {
-    const QRect plot = plotArea();
+    return position(plotArea(), tempOut, humidOut);
+}
+
+QPointF AdviceMapWidget::position(const QRect &plot, double tempOut, double humidOut) const
+{
     return QPointF(plot.left() + (tempOut - adviceMap.input.tempOutMin + 0.5) * plot.width() /
                                      adviceMap.columns(),
                    plot.top() + (AdviceMapHumidMax - humidOut + 0.5) * plot.height() / Rows);
@@ -196,7 +200,7 @@ void AdviceMapWidget::paint(QPainter &painter) const
     painter.setRenderHint(QPainter::Antialiasing);
     paintFrostLine(painter, plot);
     paintEqualHumidity(painter, plot);
-    paintMarker(painter);
+    paintMarker(painter, plot);
     painter.restore();
     paintAxes(painter, plot);
     paintLegend(painter, plot);
@@ -229,7 +233,8 @@ void AdviceMapWidget::paintCells(QPainter &painter, const QRect &plot) const
 
 void AdviceMapWidget::paintFrostLine(QPainter &painter, const QRect &plot) const
 {
-    const double x = position(adviceMap.input.limits.iceTemp, 0).x();
+    // Between the last cell below the limit and the limit itself.
+    const double x = position(plot, adviceMap.input.limits.iceTemp - 0.5, 0).x();
     painter.setPen(QPen(frostColour(), 2, Qt::DashLine, Qt::FlatCap));
     painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom() + 1));
 }
@@ -243,7 +248,7 @@ void AdviceMapWidget::paintEqualHumidity(QPainter &painter, const QRect &plot) c
     std::vector<QPointF> pixels;
     pixels.reserve(line.size());
     for (const QPointF &point : line)
-        pixels.push_back(position(point.x(), point.y()));
+        pixels.push_back(position(plot, point.x(), point.y()));
     path.moveTo(pixels.front());
     for (std::size_t i = 1; i < pixels.size(); ++i)
         path.lineTo(pixels[i]);
@@ -279,17 +284,18 @@ void AdviceMapWidget::paintEqualHumidity(QPainter &painter, const QRect &plot) c
     }
     if (box.isNull())
         return;
-    painter.setPen(QPen(lineColour(), 1));
+    // Only the line itself is drawn in its colour.
+    painter.setPen(QPen(QColor(64, 64, 64), 1));
     painter.setBrush(QColor(255, 255, 255, 225));
     painter.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-    painter.setPen(lineColour());
+    painter.setPen(Qt::black);
     painter.drawText(box, Qt::AlignCenter, label);
 }
 
-void AdviceMapWidget::paintMarker(QPainter &painter) const
+void AdviceMapWidget::paintMarker(QPainter &painter, const QRect &plot) const
 {
     const QPointF at =
-        position(adviceMap.input.readings.tempOut, adviceMap.input.readings.humidOut);
+        position(plot, adviceMap.input.readings.tempOut, adviceMap.input.readings.humidOut);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Qt::white, 4));
     painter.drawEllipse(at, 8, 8);
@@ -312,7 +318,7 @@ void AdviceMapWidget::paintAxes(QPainter &painter, const QRect &plot) const
     const int tempMax = adviceMap.input.tempOutMax;
     const int labelTop = plot.bottom() + 2 + TickLength;
     for (int temp = int(std::ceil(tempMin / 10.0)) * 10; temp <= tempMax; temp += 10) {
-        const int x = int(position(temp, 0).x());
+        const int x = int(position(plot, temp, 0).x());
         painter.drawLine(x, plot.bottom() + 1, x, plot.bottom() + TickLength);
         painter.drawText(QRect(x - 50, labelTop, 100, metrics.height()), Qt::AlignCenter,
                          degrees(temp));
@@ -323,7 +329,7 @@ void AdviceMapWidget::paintAxes(QPainter &painter, const QRect &plot) const
 
     const int labelRight = plot.left() - 2 - TickLength - 2;
     for (int humid = AdviceMapHumidMin; humid <= AdviceMapHumidMax; humid += 10) {
-        const int y = int(position(tempMin, humid).y());
+        const int y = int(position(plot, tempMin, humid).y());
         painter.drawLine(plot.left() - 1 - TickLength, y, plot.left() - 2, y);
         painter.drawText(QRect(0, y - metrics.height() / 2, labelRight, metrics.height()),
                          Qt::AlignRight | Qt::AlignVCenter, tr("%1 %").arg(humid));
@@ -337,7 +343,7 @@ void AdviceMapWidget::paintAxes(QPainter &painter, const QRect &plot) const
 
     const int ice = adviceMap.input.limits.iceTemp;
     if (ice >= tempMin && ice <= tempMax) {
-        const int x = int(position(ice, 0).x());
+        const int x = int(position(plot, ice - 0.5, 0).x());
         const QString label = tr("Frostschutz %1").arg(degrees(ice));
         const int half = metrics.horizontalAdvance(label) / 2;
         const int left = std::max(plot.left(), std::min(x - half, plot.right() - 2 * half));

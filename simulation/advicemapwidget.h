@@ -45,13 +45,14 @@ protected:
 
 private:
     int legendWidth() const;
+    QPointF position(const QRect &plot, double tempOut, double humidOut) const;
     int columnEdge(const QRect &plot, int column) const;
     int rowEdge(const QRect &plot, int row) const;
     QRect cellRect(const QRect &plot, int tempOut, int humidOut) const;
     void paintCells(QPainter &painter, const QRect &plot) const;
     void paintFrostLine(QPainter &painter, const QRect &plot) const;
     void paintEqualHumidity(QPainter &painter, const QRect &plot) const;
-    void paintMarker(QPainter &painter) const;
+    void paintMarker(QPainter &painter, const QRect &plot) const;
     void paintAxes(QPainter &painter, const QRect &plot) const;
     void paintLegend(QPainter &painter, const QRect &plot) const;
 

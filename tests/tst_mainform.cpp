@@ -364,7 +364,8 @@ void TestMainForm::menus()
     QCOMPARE(names(ui.menuText),
              QStringList({"actionLoad", "actionSave", "actionSaveAs", "-", "actionPrint",
                           "actionExportPDF", "-", "actionExport", "-", "actionExit"}));
-    QCOMPARE(names(ui.menuSimulation), QStringList({"actionSimulation", "actionDock"}));
+    QCOMPARE(names(ui.menuSimulation),
+             QStringList({"actionSimulation", "actionDock", "actionAdviceMap"}));
     QCOMPARE(names(ui.menuHelp), QStringList({"actionHelp", "actionAbout"}));
 }
 
@@ -410,6 +411,11 @@ void TestMainForm::actions_data()
                                 << "An&docken"
                                 << ""
                                 << "Andocken" << false << true;
+    QTest::newRow("actionAdviceMap") << "actionAdviceMap"
+                                     << QString::fromUtf8("L\xc3\xbc"
+                                                          "ftungs&karte")
+                                     << ""
+                                     << "" << false << false;
     QTest::newRow("actionHelp") << "actionHelp"
                                 << "&Hilfe"
                                 << "F1"
