@@ -134,6 +134,25 @@ QByteArray recordWithName(const QString &name)
     return toBytes(record);
 }
 
+// As root every folder is writable; these run as another user who may write
+// what is writable for all but create nothing in a read-only folder.
+// 1 when the job succeeded, 0 when it failed, -1 when it could not run.
+int runAsOtherUser(const std::function<bool()> &job)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        _exit(job() ? 0 : 1);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        return -1;
+    return WEXITSTATUS(status) == 0 ? 1 : 0;
+}
+
 bool sameDirectory(const QString &a, const QString &b)
 {
     return QDir(a).canonicalPath() == QDir(b).canonicalPath();
@@ -172,6 +191,8 @@ private slots:
     void exportOntoFullCard();
     void fileSizeLimitShowsError();
     void readerRefusesSwappedPath();
+    void symlinkedTargetStaysLink_data();
+    void symlinkedTargetStaysLink();
 
 private:
     QLineEdit *nameEdit() { return window->findChild<QLineEdit *>(QStringLiteral("editName")); }
@@ -647,24 +668,13 @@ void TestProjectFiles::writeWhereFolderRefuses()
     const ParameterSet next = defaultParameterSet();
     bool written = false;
     if (fault == QLatin1String("read-only folder")) {
-        // As root every folder is writable; the save runs as another user
-        // who may write the file but create nothing beside it.
         QVERIFY(QFile::setPermissions(dir->path(), QFileDevice::Permissions(0x7755)));
         QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x5555)));
         if (targetExists)
             QVERIFY(QFile::setPermissions(target, QFileDevice::Permissions(0x6666)));
-        const pid_t child = fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            if (setgid(65534) != 0 || setuid(65534) != 0)
-                _exit(2);
-            _exit(writeParameterFile(target, next) ? 0 : 1);
-        }
-        int status = 0;
-        QCOMPARE(waitpid(child, &status, 0), child);
-        QVERIFY(WIFEXITED(status));
-        QVERIFY2(WEXITSTATUS(status) != 2, "cannot run as another user");
-        written = WEXITSTATUS(status) == 0;
+        const int result = runAsOtherUser([&] { return writeParameterFile(target, next); });
+        QVERIFY2(result >= 0, "cannot run as another user");
+        written = result == 1;
         QFile::setPermissions(folder, QFileDevice::Permissions(0x7700));
     } else {
         written = writeParameterFile(target, next);
@@ -784,6 +794,44 @@ void TestProjectFiles::readerRefusesSwappedPath()
     QVERIFY2(!WIFSIGNALED(status), "a read blocked on the pipe");
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
+}
+
+void TestProjectFiles::symlinkedTargetStaysLink_data()
+{
+    QTest::addColumn<bool>("readOnlyFolder"); // of the file the link points to
+    QTest::newRow("file in a writable folder") << false;
+    QTest::newRow("file in a read-only folder") << true;
+}
+
+// A card file that is a link keeps being a link; the file behind it changes.
+void TestProjectFiles::symlinkedTargetStaysLink()
+{
+    QFETCH(bool, readOnlyFolder);
+    QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("daten")));
+    const QString real = path(QStringLiteral("daten/echt.dat"));
+    const QString link = path(QStringLiteral("ZEPHASET.DAT"));
+    writeContent(real, recordWithName(QStringLiteral("vorher")));
+    QVERIFY(QFile::link(real, link));
+    const ParameterSet next = defaultParameterSet();
+
+    bool written = false;
+    if (readOnlyFolder) {
+        QVERIFY(QFile::setPermissions(dir->path(), QFileDevice::Permissions(0x7755)));
+        QVERIFY(
+            QFile::setPermissions(path(QStringLiteral("daten")), QFileDevice::Permissions(0x5555)));
+        QVERIFY(QFile::setPermissions(real, QFileDevice::Permissions(0x6666)));
+        const int result = runAsOtherUser([&] { return writeParameterFile(link, next); });
+        QVERIFY2(result >= 0, "cannot run as another user");
+        written = result == 1;
+        QFile::setPermissions(path(QStringLiteral("daten")), QFileDevice::Permissions(0x7700));
+    } else {
+        written = writeParameterFile(link, next);
+    }
+    QVERIFY(written);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(contentOf(real), toBytes(next));
+    QCOMPARE(QDir(path(QStringLiteral("daten"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("echt.dat")});
 }
 
 KLIMORA_TEST_MAIN(TestProjectFiles)
