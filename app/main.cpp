@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 int main(int argc, char *argv[])
 {
@@ -8,6 +9,11 @@ int main(int argc, char *argv[])
     MainWindow window;
     window.show();
     window.readSettings();
+    // A file handed over by the desktop (double-click) is opened as if chosen
+    // in "Öffnen"; the dialog would return an absolute path, so make it one.
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() == 2)
+        window.openProjectFile(QFileInfo(arguments.at(1)).absoluteFilePath());
     window.setFocus();
     return app.exec();
 }

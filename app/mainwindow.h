@@ -25,6 +25,8 @@ public:
     void formToRecord();
     void recordToForm();
     void updateDockPosition();
+    // "Öffnen" without the dialog: the same checks, messages and folder rules.
+    void openProjectFile(const QString &path);
 
     // Read-only views for the tests and the report.
     const ParameterSet &parameters() const { return params; }

@@ -10,7 +10,11 @@ void MainWindow::s_openProject()
                                                       tr("Klimora Parameter Datei (*.dat)"));
     if (path.isEmpty())
         return;
+    openProjectFile(path);
+}
 
+void MainWindow::openProjectFile(const QString &path)
+{
     // A refused file never becomes the target of "Speichern".
     ParameterSet record = params;
     const ReadStatus status = readParameterFile(path, &record);

@@ -1,31 +1,38 @@
-# Shared set-up for run.sh and test.sh: packages, configure, build.
+# Shared set-up for run.sh, test.sh and screenshots.sh: packages, configure, build.
 # shellcheck shell=bash
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 
-# Everything the program, its tests and its tooling need from Debian.
-PACKAGES=(
+# What building and running the program needs from Debian.
+RUN_PACKAGES=(
     cmake g++ make pkg-config
     qtbase5-dev qttranslations5-l10n qttools5-dev-tools
     fonts-dejavu-core
+)
+
+# Everything the tests, the fuzzer, the packaging and the pictures need on top.
+TEST_PACKAGES=(
+    "${RUN_PACKAGES[@]}"
     poppler-utils xvfb xauth xdotool x11-utils imagemagick
-    dpkg-dev desktop-file-utils appstream
+    dpkg-dev desktop-file-utils appstream shared-mime-info
     clang libclang-rt-14-dev
 )
 
+# missing_packages PACKAGE...
 missing_packages() {
     local p
-    for p in "${PACKAGES[@]}"; do
+    for p in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
             printf '%s\n' "$p"
         fi
     done
 }
 
+# install_packages PACKAGE...
 install_packages() {
     local missing
-    mapfile -t missing < <(missing_packages)
+    mapfile -t missing < <(missing_packages "$@")
     if [ "${#missing[@]}" -eq 0 ]; then
         return 0
     fi
@@ -47,4 +54,11 @@ configure_and_build() {
     shift
     cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
     cmake --build "$dir" --parallel "$(nproc)"
+}
+
+# build_program DIR: the executable alone, without tests, benchmarks or fuzzing.
+build_program() {
+    local dir=$1
+    cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKLIMORA_BUILD_TESTS=OFF
+    cmake --build "$dir" --parallel "$(nproc)" --target Klimora-Vuvir
 }

@@ -4,7 +4,7 @@
 # fuzzing run, the benchmarks, and the whole suite in the normal build.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-install_packages
+install_packages "${TEST_PACKAGES[@]}"
 export QT_QPA_PLATFORM=offscreen
 
 echo "== Sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer) =="
@@ -20,7 +20,8 @@ trap 'rm -rf "$fuzz_corpus"' EXIT
     -print_final_stats=1 "$fuzz_corpus" "$ROOT/fuzz/corpus"
 
 echo "== Normal build =="
-configure_and_build "$BUILD_DIR"
+# Explicitly on: run.sh may have configured the same folder without tests.
+configure_and_build "$BUILD_DIR" -DKLIMORA_BUILD_TESTS=ON
 
 echo "== Benchmarks (figures only) =="
 "$BUILD_DIR/bench/bench_advice" || true

@@ -178,6 +178,8 @@ private slots:
     void openAccepted();
     void openRefused_data();
     void openRefused();
+    void openGivenFile_data();
+    void openGivenFile();
     void vanishedFileRefused();
     void refusedFileIsNotSaveTarget();
     void saveAsThenSave();
@@ -453,6 +455,44 @@ void TestProjectFiles::openRefused()
     QCOMPARE(window->currentProjectDir(),
              projectDirMoves ? dir->path() + QLatin1Char('/') : dirBefore);
     QCOMPARE(contentOf(file), content);
+}
+
+void TestProjectFiles::openGivenFile_data()
+{
+    const QByteArray good = recordWithName(QStringLiteral("Keller"));
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<bool>("projectDirMoves");
+    QTest::newRow("record") << good << true << true;
+    QTest::newRow("511 bytes") << good.left(511) << false << false;
+    QByteArray wrong = good;
+    wrong[0] = 'X';
+    QTest::newRow("wrong signature") << wrong << false << true;
+}
+
+// A file handed over at start-up: no dialog, otherwise exactly "Öffnen".
+void TestProjectFiles::openGivenFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, accepted);
+    QFETCH(bool, projectDirMoves);
+    const QString file = path(QStringLiteral("Keller.dat"));
+    writeContent(file, content);
+    nameEdit()->setText(QStringLiteral("vorher"));
+    const QByteArray paramsBefore = toBytes(window->parameters());
+    const QString dirBefore = window->currentProjectDir();
+
+    if (!accepted)
+        answers->expectMessageBox(&boxTitle, &boxText, &boxIcon);
+    window->openProjectFile(file);
+
+    if (!accepted)
+        checkErrorBox(QStringLiteral("Datei ist keine Klimora Parameter Datei !"));
+    QCOMPARE(toBytes(window->parameters()), accepted ? content : paramsBefore);
+    QCOMPARE(nameEdit()->text(), accepted ? QStringLiteral("Keller") : QStringLiteral("vorher"));
+    QCOMPARE(window->currentFileName(), accepted ? file : QString());
+    QCOMPARE(window->currentProjectDir(),
+             projectDirMoves ? dir->path() + QLatin1Char('/') : dirBefore);
 }
 
 void TestProjectFiles::vanishedFileRefused()
