@@ -41,10 +41,13 @@ private slots:
     void cleanup();
     void firstStartWritesDefaults();
     void storedRecordComesBack();
+    void fileGivenAtStart_data();
+    void fileGivenAtStart();
 
 private:
-    bool startProgram();
+    bool startProgram(const QStringList &arguments = QStringList());
     QString waitForWindow(const QString &title, int timeoutMs);
+    bool waitForWindowGone(const QString &title, int timeoutMs);
     bool quitWithAltX();
     QString xdotool(const QStringList &args, int *exitCode = nullptr);
     QString iniPath() const;
@@ -98,6 +101,7 @@ void TestEndToEnd::cleanup()
         program.kill();
         program.waitForFinished(5000);
     }
+    program.setWorkingDirectory(QString());
 }
 
 QString TestEndToEnd::iniPath() const
@@ -118,7 +122,7 @@ QString TestEndToEnd::xdotool(const QStringList &args, int *exitCode)
     return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
-bool TestEndToEnd::startProgram()
+bool TestEndToEnd::startProgram(const QStringList &arguments)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display);
@@ -128,7 +132,7 @@ bool TestEndToEnd::startProgram()
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), sandbox->path() + QStringLiteral("/runtime"));
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(programPath(), QStringList());
+    program.start(programPath(), arguments);
     return program.waitForStarted(10000);
 }
 
@@ -136,15 +140,28 @@ QString TestEndToEnd::waitForWindow(const QString &title, int timeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < timeoutMs) {
+    for (;;) {
         const QString ids =
             xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                      QStringLiteral("--name"), QLatin1Char('^') + title + QLatin1Char('$')});
         if (!ids.isEmpty())
             return ids.split(QLatin1Char('\n')).first();
+        if (clock.elapsed() >= timeoutMs)
+            return QString();
         QTest::qWait(200);
     }
-    return QString();
+}
+
+bool TestEndToEnd::waitForWindowGone(const QString &title, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!waitForWindow(title, 0).isEmpty()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(200);
+    }
+    return true;
 }
 
 bool TestEndToEnd::quitWithAltX()
@@ -216,9 +233,11 @@ void TestEndToEnd::firstStartWritesDefaults()
     QVERIFY2(isRunDay, date.toHex().constData());
 }
 
-void TestEndToEnd::storedRecordComesBack()
+namespace {
+
+// A chosen record: interval 1:02:05, which the form couples to 1:02:00.
+QByteArray chosenRecord()
 {
-    // A chosen record: interval 1:02:05, which the form couples to 1:02:00.
     QByteArray record(512, '\0');
     record.replace(0, 16, QByteArray::fromHex("5a455048415345545633300033557799"));
     record.replace(20, 5, QByteArray::fromHex("2403171045"));
@@ -237,6 +256,23 @@ void TestEndToEnd::storedRecordComesBack()
     const QByteArray name("B\xfcro 1. Stock");
     record.replace(448, name.size(), name);
     record.replace(496, 5, QByteArray("Halle"));
+    return record;
+}
+
+// What the form gives back of `record`: seconds coupled away, date and time
+// of the run (taken from `stored`).
+QByteArray asStored(QByteArray record, const QByteArray &stored)
+{
+    record.replace(56, 2, QByteArray::fromHex("880e")); // 3720
+    record.replace(20, 5, stored.mid(20, 5));
+    return record;
+}
+
+} // namespace
+
+void TestEndToEnd::storedRecordComesBack()
+{
+    const QByteArray record = chosenRecord();
     {
         QDir().mkpath(QFileInfo(iniPath()).absolutePath());
         QSettings ini(iniPath(), QSettings::IniFormat);
@@ -258,11 +294,59 @@ void TestEndToEnd::storedRecordComesBack()
     QCOMPARE(ini.value(QStringLiteral("ProjectDir")).toString(), sandbox->path());
     const QByteArray stored = ini.value(QStringLiteral("Settings")).toByteArray();
     QCOMPARE(stored.size(), 512);
-    QByteArray expected = record;
-    expected.replace(56, 2, QByteArray::fromHex("880e")); // 3720: seconds coupled away
-    // Date and time always restart at the moment of the run.
-    expected.replace(20, 5, stored.mid(20, 5));
-    QCOMPARE(stored.toHex(), expected.toHex());
+    QCOMPARE(stored.toHex(), asStored(record, stored).toHex());
+}
+
+void TestEndToEnd::fileGivenAtStart_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("relative");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("record") << chosenRecord() << false << true;
+    QTest::newRow("record, relative path") << chosenRecord() << true << true;
+    QByteArray foreign = chosenRecord();
+    foreign[0] = 'X';
+    QTest::newRow("wrong signature") << foreign << false << false;
+}
+
+// What a double-click in a file manager does: the path as the one argument.
+void TestEndToEnd::fileGivenAtStart()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, relative);
+    QFETCH(bool, accepted);
+    const QString folder = sandbox->path() + QStringLiteral("/Projekte");
+    QVERIFY(QDir().mkpath(folder));
+    QFile file(folder + QStringLiteral("/Haus.dat"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), qint64(512));
+    file.close();
+
+    if (relative)
+        program.setWorkingDirectory(folder);
+    QVERIFY(startProgram({relative ? QStringLiteral("Haus.dat") : file.fileName()}));
+    QVERIFY2(!waitForWindow(QStringLiteral("Klimora-Vuvir V 2.1"), 20000).isEmpty(),
+             "the main window did not appear");
+    const QString box = waitForWindow(QStringLiteral("Fehler"), accepted ? 1000 : 10000);
+    QCOMPARE(box.isEmpty(), accepted);
+    if (!box.isEmpty()) {
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+        xdotool(
+            {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("Return")});
+        QVERIFY2(waitForWindowGone(QStringLiteral("Fehler"), 10000), "the box did not close");
+    }
+    QVERIFY2(quitWithAltX(), "Alt+X did not end the program");
+    QCOMPARE(program.exitCode(), 0);
+
+    QSettings ini(iniPath(), QSettings::IniFormat);
+    // Even a refused file of the right size moves the project folder.
+    QCOMPARE(ini.value(QStringLiteral("ProjectDir")).toString(), folder + QLatin1Char('/'));
+    const QByteArray stored = ini.value(QStringLiteral("Settings")).toByteArray();
+    QCOMPARE(stored.size(), 512);
+    if (accepted)
+        QCOMPARE(stored.toHex(), asStored(content, stored).toHex());
+    else
+        QCOMPARE(stored.mid(448, 16), QByteArray("ZEPHA Testger\xe4t\0", 16));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)
