@@ -15,7 +15,7 @@ RUN_PACKAGES=(
 TEST_PACKAGES=(
     "${RUN_PACKAGES[@]}"
     poppler-utils xvfb xauth xdotool x11-utils imagemagick
-    dpkg-dev desktop-file-utils appstream shared-mime-info
+    dpkg-dev desktop-file-utils appstream shared-mime-info libx11-dev libxdamage-dev
     clang libclang-rt-14-dev
 )
 

@@ -28,6 +28,7 @@ echo "== Benchmarks (figures only) =="
 "$BUILD_DIR/bench/bench_report" || true
 "$BUILD_DIR/bench/bench_advicemap" || true
 "$BUILD_DIR/bench/bench_startup" || true
+"$BUILD_DIR/bench/startup_x11" || true
 
 echo "== Tests =="
 cd "$BUILD_DIR"
