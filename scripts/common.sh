@@ -12,6 +12,7 @@ RUN_PACKAGES=(
 )
 
 # Everything the tests, the fuzzer, the packaging and the pictures need on top.
+# shellcheck disable=SC2034 # used by the scripts that source this one
 TEST_PACKAGES=(
     "${RUN_PACKAGES[@]}"
     poppler-utils xvfb xauth xdotool x11-utils imagemagick

@@ -28,8 +28,8 @@ work=$(mktemp -d)
 xvfb_pid=
 program_pid=
 cleanup() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     wait 2>/dev/null || true
     rm -rf "$work"
 }
@@ -42,7 +42,8 @@ for _ in $(seq 100); do
     [ -s "$work/display" ] && break
     sleep 0.1
 done
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+export DISPLAY
 
 mkdir -p "$work/home" "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
@@ -157,6 +158,7 @@ shot_report() {
     keys "$main" alt+d
     wait_menu
     xdotool key Down Down Down Down Return
+    # shellcheck disable=SC2034 # all set by getwindowgeometry --shell
     local preview X Y WIDTH HEIGHT SCREEN WINDOW
     preview=$(wait_window "Klimora PDF Vorschau")
     settle
