@@ -13,7 +13,7 @@ install_packages "${TEST_PACKAGES[@]}"
 
 DOCS="$ROOT/docs"
 MAIN_TITLE="Klimora-Vuvir V 2.1"
-SHOTS=(shot_main_window shot_simulation_docked shot_menu_datei shot_report shot_about)
+SHOTS=(shot_main_window shot_simulation_docked shot_menu_datei shot_report shot_about shot_advice_map)
 
 if [ -z "${PROGRAM:-}" ]; then
     if [ -f "$BUILD_DIR/CMakeCache.txt" ]; then
@@ -184,6 +184,19 @@ shot_about() {
     shoot_window "$about" about.png
     keys "$about" Escape
     wait_gone "Über"
+}
+
+shot_advice_map() {
+    # "Simulation" is the menu right of "Datei"; "Lüftungs&karte" its entry.
+    keys "$main" alt+d
+    wait_menu
+    xdotool key Right k
+    local map
+    map=$(wait_window "Lüftungskarte")
+    settle
+    shoot_window "$map" advice-map.png
+    keys "$map" Escape
+    wait_gone "Lüftungskarte"
 }
 
 "$PROGRAM" &
