@@ -1,10 +1,16 @@
 #include "app/mainwindow.h"
+#include "app/programlocale.h"
 
 #include <QApplication>
 #include <QFileInfo>
 
 int main(int argc, char *argv[])
 {
+    // Both only take effect before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    setProgramLocale();
+
     QApplication app(argc, argv);
     MainWindow window;
     window.show();

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/dockposition.h"
+#include "app/latin1validator.h"
 #include "dialogs/aboutdialogclass.h"
 #include "dialogs/helpdialogclass.h"
 #include "simulation/advicemapclass.h"
@@ -9,11 +10,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QKeySequence>
 
 #include <csignal>
 
 MainWindow::MainWindow()
-    : QMainWindow(nullptr), params(zeroParameterSet()), simulation(nullptr), windowReady(false)
+    : QMainWindow(nullptr), params(zeroParameterSet()), simulation(nullptr), windowReady(false),
+      formBaseline(zeroParameterSet())
 {
     ui.setupUi(this);
 
@@ -31,6 +34,13 @@ MainWindow::MainWindow()
         QCoreApplication::installTranslator(&translator);
 
     ui.retranslateUi(this);
+
+    ui.editName->setValidator(new Latin1Validator(ui.editName));
+    ui.editPlace->setValidator(new Latin1Validator(ui.editPlace));
+    // After the form's texts: retranslating would leave only the form's own shortcut.
+    QList<QKeySequence> quitKeys{ui.actionExit->shortcut()};
+    quitKeys += QKeySequence::keyBindings(QKeySequence::Quit);
+    ui.actionExit->setShortcuts(quitKeys);
 
     simulation = new SimulationClass(this);
 
@@ -59,6 +69,8 @@ MainWindow::MainWindow()
     connect(ui.actionHelp, SIGNAL(triggered()), this, SLOT(s_help()));
     connect(ui.actionExit, SIGNAL(triggered()), this, SLOT(s_exit()));
     connect(ui.actionAdviceMap, SIGNAL(triggered()), this, SLOT(s_showAdviceMap()));
+
+    markFormUnchanged();
 }
 
 MainWindow::~MainWindow() = default;

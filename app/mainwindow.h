@@ -11,6 +11,7 @@
 class AdviceMapClass;
 class QPrinter;
 class SimulationClass;
+struct FormValues;
 
 class MainWindow : public QMainWindow
 {
@@ -66,6 +67,13 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    FormValues formValues() const;
+    // Remembers the form as it is now as the state that needs no saving.
+    void markFormUnchanged();
+    // Each returns whether the command goes on.
+    bool confirmDiscardChanges();
+    bool confirmStartTime();
+
     Ui_MainDialog ui;
     QTranslator translator;
     ParameterSet params;
@@ -75,6 +83,9 @@ private:
     SimulationClass *simulation;
     AdviceMapClass *adviceMap = nullptr;
     bool windowReady;
+    // The form as collected when it was last opened, saved, exported or
+    // restored at start-up.
+    ParameterSet formBaseline;
 };
 
 #endif

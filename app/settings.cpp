@@ -79,6 +79,7 @@ void MainWindow::readSettings()
     // Date and time are always offered as the current moment.
     ui.editDate->setDate(QDate::currentDate());
     ui.editTime->setTime(QTime::currentTime());
+    markFormUnchanged();
 
     windowReady = true;
     updateDockPosition();

@@ -2,6 +2,7 @@
 
 #include "dialogs/hiddendialogclass.h"
 #include "dialogs/licencetext.h"
+#include "dialogs/textroom.h"
 
 #include <QMainWindow>
 
@@ -10,6 +11,7 @@ AboutDialogClass::AboutDialogClass(QWidget *parent)
 {
     // The form connects OK's pressed() to close().
     ui.setupUi(this);
+    makeRoomForTexts(this);
 
     connect(ui.hiddenButtonA, SIGNAL(clicked()), this, SLOT(s_hiddenA()));
     connect(ui.hiddenButtonB, SIGNAL(clicked()), this, SLOT(s_hiddenB()));

@@ -2,7 +2,7 @@
 #include "params/recordvalues.h"
 #include "simulation/simulationclass.h"
 
-void MainWindow::formToRecord()
+FormValues MainWindow::formValues() const
 {
     FormValues values;
     values.date = ui.editDate->date();
@@ -20,7 +20,12 @@ void MainWindow::formToRecord()
     values.hystHumid = ui.slideHystHumid->value();
     values.name = ui.editName->text();
     values.place = ui.editPlace->text();
-    params = valuesToRecord(values);
+    return values;
+}
+
+void MainWindow::formToRecord()
+{
+    params = valuesToRecord(formValues());
 }
 
 void MainWindow::recordToForm()

@@ -30,3 +30,8 @@ QString exportTarget(const QString &directory)
 {
     return directory + QDir::separator() + QStringLiteral("ZEPHASET.DAT");
 }
+
+bool startIsStale(const QDateTime &start, const QDateTime &now)
+{
+    return start < now.addSecs(-10 * 60);
+}

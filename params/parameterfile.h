@@ -6,6 +6,7 @@
 
 #include "params/parameterset.h"
 
+#include <QDateTime>
 #include <QString>
 
 enum class ReadStatus
@@ -31,5 +32,9 @@ QString directoryPart(const QString &path, const QString &current);
 
 // The card file inside a directory the user picked.
 QString exportTarget(const QString &directory);
+
+// The logger sets its clock from the start when the card goes in; a start
+// more than ten minutes before `now` would set it wrong.
+bool startIsStale(const QDateTime &start, const QDateTime &now);
 
 #endif

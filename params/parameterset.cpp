@@ -20,14 +20,26 @@ int bcdToInt(int value)
     return tens * 10 + units;
 }
 
+QByteArray toLatin1Field(const QString &text)
+{
+    // Per code point, so a character outside the basic plane is one '?', not two.
+    QByteArray latin1;
+    for (const uint codePoint : text.toUcs4())
+        latin1.append(codePoint <= 0xFF ? static_cast<char>(codePoint) : '?');
+    return latin1;
+}
+
+QString asLatin1Field(const QString &text)
+{
+    return QString::fromLatin1(toLatin1Field(text));
+}
+
 void copyLatin1(char *field, const QString &text, int width)
 {
     if (width <= 0)
         return;
     std::memset(field, 0, static_cast<size_t>(width));
-    QByteArray latin1;
-    for (const uint codePoint : text.toUcs4())
-        latin1.append(codePoint <= 0xFF ? static_cast<char>(codePoint) : '?');
+    const QByteArray latin1 = toLatin1Field(text);
     const int count = qMin(latin1.size(), width - 1);
     std::memcpy(field, latin1.constData(), static_cast<size_t>(count));
 }

@@ -91,6 +91,12 @@ int intToBcd(int value);
 // -1 when either nibble is not a decimal digit.
 int bcdToInt(int value);
 
+// The text as a Latin-1 field holds it: each character outside Latin-1
+// becomes one '?'.
+QByteArray toLatin1Field(const QString &text);
+// The same, as the text the field reads back.
+QString asLatin1Field(const QString &text);
+
 // Fills all `width` bytes of `field`: the Latin-1 text cut to width - 1 bytes,
 // then zeros. A character outside Latin-1 becomes one '?'.
 void copyLatin1(char *field, const QString &text, int width);

@@ -6,6 +6,8 @@
 
 void MainWindow::s_openProject()
 {
+    if (!confirmDiscardChanges())
+        return;
     const QString path = QFileDialog::getOpenFileName(this, tr("Datei Öffnen"), projectDir,
                                                       tr("Klimora Parameter Datei (*.dat)"));
     if (path.isEmpty())
@@ -28,6 +30,7 @@ void MainWindow::openProjectFile(const QString &path)
     fileName = path;
     params = record;
     recordToForm();
+    markFormUnchanged();
 }
 
 void MainWindow::s_saveProject(QString *fName)
@@ -38,14 +41,22 @@ void MainWindow::s_saveProject(QString *fName)
         return;
     }
     formToRecord();
-    if (!writeParameterFile(target, params))
+    if (writeParameterFile(target, params))
+        markFormUnchanged();
+    else
         QMessageBox::critical(this, tr("Fehler"), tr("Fehler beim Schreiben der Datei !"));
 }
 
 void MainWindow::s_saveProjectAs()
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Datei speichern"), projectDir,
-                                                      tr("Klimora Parameter Datei (*.dat)"));
+    QFileDialog dialog(this, tr("Datei speichern"), projectDir,
+                       tr("Klimora Parameter Datei (*.dat)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // Added before the dialog's own overwrite question, so that it asks about
+    // the file really written.
+    dialog.setDefaultSuffix(QStringLiteral("dat"));
+    const QString path =
+        dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     if (path.isEmpty())
         return;
     projectDir = directoryPart(path, projectDir);
@@ -55,6 +66,8 @@ void MainWindow::s_saveProjectAs()
 
 void MainWindow::s_exportProject()
 {
+    if (!confirmStartTime())
+        return;
     const QString directory = QFileDialog::getExistingDirectory(
         this, tr("Laufwerk wählen"), projectDir,
         QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);

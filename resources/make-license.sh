@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Writes license.html (shown in a QTextBrowser) from the plain GPL-3 text.
+# Writes license.html.in (shown in a QTextBrowser) from the plain GPL-3 text.
 # Output is pure ASCII in Qt's rich-text dialect: one <p> per paragraph,
-# every source line kept and ended with <br />.
+# every source line kept and ended with <br />. The build puts the toolkit's
+# version in place of @KLIMORA_QT_VERSION@.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 gpl="${GPL_TEXT:-/usr/share/common-licenses/GPL-3}"
-out="$here/license.html"
+out="$here/license.html.in"
 
 [ -r "$gpl" ] || { echo "GPL text not found: $gpl" >&2; exit 1; }
 grep -q 'END OF TERMS AND CONDITIONS' "$gpl" ||
@@ -68,7 +69,7 @@ my @intro = (
       "MERCHANTABILITY or FITNESS FOR A PARTICULAR PURPOSE.  See the GNU",
       "General Public License below for more details." ],
     [ "The user interface of this program was made with the Qt toolkit in",
-      "version 5.12.2. The object code needed to relink the program against",
+      "version \@KLIMORA_QT_VERSION\@. The object code needed to relink the program against",
       "a newer version of the toolkit can be downloaded from the web site",
       "of Veltrix GmbH:" ],
 );
@@ -96,7 +97,7 @@ print "</body></html>\n";
 ' <"$gpl" >"$out.tmp"
 
 if LC_ALL=C grep -qP '[^\x00-\x7F]' "$out.tmp"; then
-    echo "license.html would contain non-ASCII bytes" >&2
+    echo "license.html.in would contain non-ASCII bytes" >&2
     rm -f "$out.tmp"
     exit 1
 fi
