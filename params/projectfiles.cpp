@@ -49,14 +49,7 @@ void MainWindow::s_saveProject(QString *fName)
 
 void MainWindow::s_saveProjectAs()
 {
-    QFileDialog dialog(this, tr("Datei speichern"), projectDir,
-                       tr("Klimora Parameter Datei (*.dat)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    // Added before the dialog's own overwrite question, so that it asks about
-    // the file really written.
-    dialog.setDefaultSuffix(QStringLiteral("dat"));
-    const QString path =
-        dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    const QString path = chooseSaveName();
     if (path.isEmpty())
         return;
     projectDir = directoryPart(path, projectDir);

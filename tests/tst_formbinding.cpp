@@ -3,6 +3,7 @@
 #include "simulation/simulationclass.h"
 #include "testsupport.h"
 
+#include <QClipboard>
 #include <QDateEdit>
 #include <QLCDNumber>
 #include <QLineEdit>
@@ -40,6 +41,8 @@ private slots:
     void spreadDateTime_data();
     void spreadDateTime();
     void collect();
+    void textAsRecordHoldsIt_data();
+    void textAsRecordHoldsIt();
     void roundTrip();
 
 private:
@@ -260,8 +263,9 @@ void TestFormBinding::spreadDateTime_data()
     const QTime earlier(8, 9, 10);
     QTest::newRow("valid") << QByteArray::fromHex("2412241359") << QDate(2024, 12, 24)
                            << QTime(13, 59, 0);
-    QTest::newRow("year 0xFF is 1999")
-        << QByteArray::fromHex("ff12311200") << QDate(1999, 12, 31) << QTime(12, 0, 0);
+    // Read as 1999, which the editor does not offer: it shows its first day.
+    QTest::newRow("year 0xFF") << QByteArray::fromHex("ff12311200") << QDate(2000, 1, 1)
+                               << QTime(12, 0, 0);
     QTest::newRow("month 0x13") << QByteArray::fromHex("2513011200") << before << QTime(12, 0, 0);
     QTest::newRow("month 0x00") << QByteArray::fromHex("2500011200") << before << QTime(12, 0, 0);
     QTest::newRow("31 February") << QByteArray::fromHex("2502311200") << before << QTime(12, 0, 0);
@@ -293,7 +297,7 @@ void TestFormBinding::collect()
     std::memset(&dirty, 0xA5, sizeof dirty);
     const_cast<ParameterSet &>(window->parameters()) = dirty;
 
-    widget<QDateEdit>("editDate")->setDate(QDate(2105, 12, 31));
+    widget<QDateEdit>("editDate")->setDate(QDate(2099, 12, 31));
     widget<QTimeEdit>("editTime")->setTime(QTime(23, 59, 58));
     widget<QSpinBox>("spinTimeError")->setValue(-199);
     widget<QSpinBox>("spinSecond")->setValue(59);
@@ -310,7 +314,7 @@ void TestFormBinding::collect()
     const QByteArray bytes = toBytes(window->parameters());
     QByteArray expected(512, '\0');
     expected.replace(0, 16, QByteArray::fromHex("5A455048415345545633300033557799"));
-    expected.replace(20, 5, QByteArray::fromHex("ff12312359"));
+    expected.replace(20, 5, QByteArray::fromHex("9912312359"));
     // min -20.00, max 0.00, min 89 %, max 90 % (pushed), ice -5.00
     expected.replace(32, 10, QByteArray::fromHex("30f80000c42228230cfe"));
     expected.replace(48, 2, QByteArray::fromHex("bc02"));     // 700
@@ -324,6 +328,84 @@ void TestFormBinding::collect()
 
     QCOMPARE(widget<QLCDNumber>("lcdHystTemp")->value(), 0.7);
     QCOMPARE(widget<QLCDNumber>("lcdHystHumid")->value(), 0.7);
+}
+
+// What the field shows is what the record carries: no character is
+// changed on the way to the card without being seen first.
+void TestFormBinding::textAsRecordHoldsIt_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("before"); // text already in the field
+    QTest::addColumn<int>("cursor");     // where the new text goes
+    QTest::addColumn<bool>("paste");     // false: typed key by key
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("cursorAfter");
+
+    const QString dash = QStringLiteral("\u2013");
+    const QString euro = QStringLiteral("\u20ac");
+    const QString emoji = QString::fromUtf8("\xf0\x9f\x98\x80"); // two UTF-16 units
+    QTest::newRow("en dash typed")
+        << "editName"
+        << "" << 0 << false << QStringLiteral("Bad") + dash + QStringLiteral("Flur") << "Bad?Flur"
+        << 8;
+    QTest::newRow("en dash pasted")
+        << "editName"
+        << "" << 0 << true << QStringLiteral("Bad ") + dash + QStringLiteral(" Flur")
+        << "Bad ? Flur" << 10;
+    QTest::newRow("pasted inside keeps the cursor")
+        << "editName"
+        << "AB" << 1 << true << euro + euro << "A??B" << 3;
+    QTest::newRow("one ? for a character outside the plane")
+        << "editPlace"
+        << "" << 0 << true << QStringLiteral("Keller ") + emoji << "Keller ?" << 8;
+    QTest::newRow("Latin-1 kept") << "editPlace"
+                                  << "" << 0 << false << QStringLiteral("K\u00fcche \u00bd")
+                                  << QStringLiteral("K\u00fcche \u00bd") << 7;
+    QTest::newRow("48th character refused")
+        << "editName" << QString(46, QLatin1Char('n')) << 46 << false << "xy"
+        << QString(46, QLatin1Char('n')) + QLatin1Char('x') << 47;
+    QTest::newRow("16th character refused")
+        << "editPlace" << QString(14, QLatin1Char('p')) << 14 << true << "xy"
+        << QString(14, QLatin1Char('p')) + QLatin1Char('x') << 15;
+}
+
+void TestFormBinding::textAsRecordHoldsIt()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, before);
+    QFETCH(int, cursor);
+    QFETCH(bool, paste);
+    QFETCH(QString, input);
+    QFETCH(QString, shown);
+    QFETCH(int, cursorAfter);
+
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *edit = window->findChild<QLineEdit *>(field);
+    QVERIFY(edit);
+    edit->setText(before);
+    edit->setFocus();
+    edit->setCursorPosition(cursor);
+    if (paste) {
+        QApplication::clipboard()->setText(input);
+        QCOMPARE(QApplication::clipboard()->text(), input);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        // As a keyboard layout delivers them: one key event per character.
+        for (const QChar c : input)
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(edit->cursorPosition(), cursorAfter);
+
+    // Collected and spread again, the field does not change.
+    window->formToRecord();
+    const ParameterSet collected = window->parameters();
+    MainWindow other;
+    const_cast<ParameterSet &>(other.parameters()) = collected;
+    other.recordToForm();
+    QCOMPARE(other.findChild<QLineEdit *>(field)->text(), shown);
 }
 
 void TestFormBinding::roundTrip()

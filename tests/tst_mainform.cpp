@@ -37,7 +37,11 @@ private slots:
     void gridCells();
     void layoutMetrics();
     void widgetProperties();
+    void lineEditLengths_data();
     void lineEditLengths();
+    void dateRange_data();
+    void dateRange();
+    void yearTypedBeyondRange();
     void initialValues();
     void menus();
     void actions_data();
@@ -320,14 +324,62 @@ void TestMainForm::widgetProperties()
     QCOMPARE(ui.groupHysterese->title(), QStringLiteral("Hysterese"));
 }
 
+void TestMainForm::lineEditLengths_data()
+{
+    // The record's fields keep one byte for the terminating zero.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("length");
+    QTest::newRow("editName") << "editName" << 47;
+    QTest::newRow("editPlace") << "editPlace" << 15;
+}
+
 void TestMainForm::lineEditLengths()
 {
-    QCOMPARE(ui.editName->maxLength(), 48);
-    QCOMPARE(ui.editPlace->maxLength(), 16);
-    QTest::keyClicks(ui.editName, QString(49, QLatin1Char('a')));
-    QCOMPARE(ui.editName->text().size(), 48);
-    QTest::keyClicks(ui.editPlace, QString(17, QLatin1Char('b')));
-    QCOMPARE(ui.editPlace->text().size(), 16);
+    QFETCH(QString, name);
+    QFETCH(int, length);
+    auto *edit = win->findChild<QLineEdit *>(name);
+    QVERIFY(edit);
+    QCOMPARE(edit->maxLength(), length);
+    QTest::keyClicks(edit, QString(length + 1, QLatin1Char('a')));
+    QCOMPARE(edit->text(), QString(length, QLatin1Char('a')));
+}
+
+void TestMainForm::dateRange_data()
+{
+    // The record's year byte holds two decimal digits after 2000.
+    QTest::addColumn<QDate>("set");
+    QTest::addColumn<QDate>("shown");
+    QTest::newRow("first") << QDate(2000, 1, 1) << QDate(2000, 1, 1);
+    QTest::newRow("last") << QDate(2099, 12, 31) << QDate(2099, 12, 31);
+    QTest::newRow("2150") << QDate(2150, 6, 1) << QDate(2099, 12, 31);
+    QTest::newRow("2100") << QDate(2100, 1, 1) << QDate(2099, 12, 31);
+    QTest::newRow("1999") << QDate(1999, 12, 31) << QDate(2000, 1, 1);
+}
+
+void TestMainForm::dateRange()
+{
+    QFETCH(QDate, set);
+    QFETCH(QDate, shown);
+    ui.editDate->setDate(QDate(2024, 5, 6));
+    ui.editDate->setDate(set);
+    QCOMPARE(ui.editDate->date(), shown);
+}
+
+void TestMainForm::yearTypedBeyondRange()
+{
+    win->show();
+    QVERIFY(QTest::qWaitForWindowExposed(win));
+    ui.editDate->setDate(QDate(2024, 5, 6));
+    ui.editDate->setFocus();
+    ui.editDate->setSelectedSection(QDateTimeEdit::YearSection);
+    QTest::keyClicks(ui.editDate, QStringLiteral("2150"));
+    QTest::keyClick(ui.editDate, Qt::Key_Tab);
+    QCOMPARE(ui.editDate->date(), QDate(2024, 5, 6));
+
+    ui.editDate->setFocus();
+    ui.editDate->setSelectedSection(QDateTimeEdit::YearSection);
+    QTest::keyClicks(ui.editDate, QStringLiteral("2099"));
+    QCOMPARE(ui.editDate->date(), QDate(2099, 5, 6));
 }
 
 void TestMainForm::initialValues()
@@ -351,7 +403,7 @@ void TestMainForm::menus()
     QCOMPARE(top.at(1)->menu(), ui.menuSimulation);
     QCOMPARE(top.at(2)->menu(), ui.menuHelp);
     QCOMPARE(ui.menuText->title(), QStringLiteral("&Datei"));
-    QCOMPARE(ui.menuSimulation->title(), QStringLiteral("Simulation"));
+    QCOMPARE(ui.menuSimulation->title(), QStringLiteral("&Simulation"));
     QCOMPARE(ui.menuHelp->title(), QStringLiteral("&Hilfe"));
     QCOMPARE(ui.menuBar->geometry(), QRect(0, 0, 512, 24));
 

@@ -4,11 +4,13 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDateEdit>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSlider>
+#include <QTimeEdit>
 #include <QTimer>
 
 #include <atomic>
@@ -76,6 +78,52 @@ public:
         });
     }
 
+    // Types the name and accepts from the event loop, not from inside this
+    // poll: a question the dialog asks within its accept() is then answered
+    // by the next expectation.
+    void expectSaveName(const QString &file)
+    {
+        queue.append([=](QWidget *w) {
+            auto *dialog = qobject_cast<QFileDialog *>(w);
+            if (!dialog)
+                return false;
+            typePath(dialog, file);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            answeredOnce = true;
+            return true;
+        });
+    }
+
+    // Records title and text of a question box and presses the button that
+    // reads `answer` (without its mnemonic). A null parent is not checked.
+    void expectQuestion(QWidget *parent, QMessageBox::Icon icon, QString *title, QString *text,
+                        const QString &answer)
+    {
+        queue.append([=](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (!box)
+                return false;
+            *title = box->windowTitle();
+            *text = box->text();
+            if (parent && box->parentWidget() != parent)
+                unexpected.append(QStringLiteral("question with another parent"));
+            if (box->icon() != icon)
+                unexpected.append(QStringLiteral("question with another icon"));
+            QAbstractButton *chosen = nullptr;
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text().remove(QLatin1Char('&')) == answer)
+                    chosen = button;
+            }
+            if (chosen) {
+                chosen->click();
+            } else {
+                unexpected.append(QStringLiteral("no button \"") + answer + QLatin1Char('"'));
+                box->close();
+            }
+            return true;
+        });
+    }
+
     bool allAnswered() const { return queue.isEmpty(); }
     QStringList unexpected;
 
@@ -90,8 +138,9 @@ private:
         if (!queue.isEmpty() && queue.first()(modal)) {
             // A file dialog still loading its folder may refuse the first
             // accept(); answer it again on the next tick until it goes.
-            if (modal->isVisible() && QApplication::activeModalWidget() == modal)
+            if (!answeredOnce && modal->isVisible() && QApplication::activeModalWidget() == modal)
                 return;
+            answeredOnce = false;
             queue.removeFirst();
             lastAnswered = modal;
             return;
@@ -109,6 +158,7 @@ private:
     QTimer poll;
     QElapsedTimer waited;
     QPointer<QWidget> lastAnswered;
+    bool answeredOnce = false;
     QList<std::function<bool(QWidget *)>> queue;
 };
 
@@ -195,6 +245,18 @@ private slots:
     void readerRefusesSwappedPath();
     void symlinkedTargetStaysLink_data();
     void symlinkedTargetStaysLink();
+    void saveAsSuffix_data();
+    void saveAsSuffix();
+    void saveAsAsksForFinalName_data();
+    void saveAsAsksForFinalName();
+    void openAfterEdit_data();
+    void openAfterEdit();
+    void openWithoutQuestion_data();
+    void openWithoutQuestion();
+    void staleStart_data();
+    void staleStart();
+    void exportStaleStart_data();
+    void exportStaleStart();
 
 private:
     QLineEdit *nameEdit() { return window->findChild<QLineEdit *>(QStringLiteral("editName")); }
@@ -206,6 +268,8 @@ private:
     }
     void expectChoice(const QString &file);
     void trigger(const char *action);
+    void setStart(const QDateTime &start);
+    QDateTime startIn(const QByteArray &record) const;
     void checkErrorBox(const QString &expectedText);
 
     QTemporaryDir *dir = nullptr;
@@ -249,6 +313,20 @@ void TestProjectFiles::expectChoice(const QString &file)
 void TestProjectFiles::trigger(const char *action)
 {
     window->findChild<QAction *>(QString::fromLatin1(action))->trigger();
+}
+
+void TestProjectFiles::setStart(const QDateTime &start)
+{
+    window->findChild<QDateEdit *>(QStringLiteral("editDate"))->setDate(start.date());
+    window->findChild<QTimeEdit *>(QStringLiteral("editTime"))->setTime(start.time());
+}
+
+QDateTime TestProjectFiles::startIn(const QByteArray &record) const
+{
+    ParameterSet read = zeroParameterSet();
+    if (!fromBytes(record, &read))
+        return QDateTime();
+    return QDateTime(decodeStartDate(read), decodeStartTime(read));
 }
 
 void TestProjectFiles::checkErrorBox(const QString &expectedText)
@@ -444,6 +522,9 @@ void TestProjectFiles::openRefused()
     const QByteArray paramsBefore = toBytes(window->parameters());
     const QString dirBefore = window->currentProjectDir();
 
+    QString questionTitle, questionText;
+    answers->expectQuestion(window, QMessageBox::Question, &questionTitle, &questionText,
+                            QStringLiteral("Ja"));
     expectChoice(file);
     answers->expectMessageBox(&boxTitle, &boxText, &boxIcon);
     trigger("actionLoad");
@@ -617,6 +698,7 @@ void TestProjectFiles::exportToCard()
     const QString cardFile = card + QStringLiteral("/ZEPHASET.DAT");
     writeContent(cardFile, QByteArray(700, 'x')); // replaced without a question
 
+    setStart(QDateTime::currentDateTime());
     QString title, start;
     QFileDialog::Options options;
     answers->expectFileDialog([&](QFileDialog *dialog) {
@@ -648,6 +730,7 @@ void TestProjectFiles::exportToCard()
 
 void TestProjectFiles::exportCancelled()
 {
+    setStart(QDateTime::currentDateTime());
     answers->expectFileDialog([](QFileDialog *dialog) { dialog->reject(); });
     trigger("actionExport");
     QCOMPARE(window->currentFileName(), QString());
@@ -872,6 +955,246 @@ void TestProjectFiles::symlinkedTargetStaysLink()
     QCOMPARE(contentOf(real), toBytes(next));
     QCOMPARE(QDir(path(QStringLiteral("daten"))).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("echt.dat")});
+}
+
+void TestProjectFiles::saveAsSuffix_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no suffix") << "Keller"
+                               << "Keller.dat";
+    QTest::newRow("with .dat") << "Keller.dat"
+                               << "Keller.dat";
+    QTest::newRow("other suffix kept") << "Keller.bak"
+                                       << "Keller.bak";
+    QTest::newRow("dot in the folder only") << "alt.v2/Keller"
+                                            << "alt.v2/Keller.dat";
+}
+
+void TestProjectFiles::saveAsSuffix()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("alt.v2")));
+    expectChoice(path(typed));
+    nameEdit()->setText(QStringLiteral("Keller"));
+    trigger("actionSaveAs");
+
+    QCOMPARE(window->currentFileName(), path(written));
+    QCOMPARE(readLatin1(contentOf(path(written)).constData() + 448, 48), QStringLiteral("Keller"));
+    if (typed != written)
+        QVERIFY(!QFileInfo::exists(path(typed)));
+}
+
+void TestProjectFiles::saveAsAsksForFinalName_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("dialogStaysOpen"); // asked by the dialog itself
+    QTest::newRow("replace") << ""
+                             << "Ja" << false;
+    QTest::newRow("keep") << ""
+                          << "Nein" << true;
+    // The toolkit misses the suffix here; the program adds it and asks.
+    QTest::newRow("dotted folder, replace") << "alt.v2/"
+                                            << "Ja" << false;
+    QTest::newRow("dotted folder, keep") << "alt.v2/"
+                                         << "Nein" << false;
+}
+
+void TestProjectFiles::saveAsAsksForFinalName()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, answer);
+    QFETCH(bool, dialogStaysOpen);
+    QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("alt.v2")));
+    const QString existing = path(folder + QStringLiteral("Keller.dat"));
+    const QByteArray earlier = recordWithName(QStringLiteral("vorher"));
+    writeContent(existing, earlier);
+
+    QString title, text;
+    answers->expectSaveName(path(folder + QStringLiteral("Keller")));
+    // The overwrite question of the dialog, or ours in its words.
+    answers->expectQuestion(nullptr, QMessageBox::Warning, &title, &text, answer);
+    if (dialogStaysOpen) // for another name
+        answers->expectFileDialog([](QFileDialog *dialog) { dialog->reject(); });
+    nameEdit()->setText(QStringLiteral("neu"));
+    trigger("actionSaveAs");
+
+    QVERIFY(answers->allAnswered());
+    QCOMPARE(title, QStringLiteral("Datei speichern"));
+    QVERIFY2(text.contains(QLatin1String("Keller.dat")), qPrintable(text));
+    if (answer == QLatin1String("Ja")) {
+        QCOMPARE(readLatin1(contentOf(existing).constData() + 448, 48), QStringLiteral("neu"));
+        QCOMPARE(window->currentFileName(), existing);
+    } else {
+        QCOMPARE(contentOf(existing), earlier);
+        QCOMPARE(window->currentFileName(), QString());
+    }
+    QCOMPARE(QDir(path(folder)).entryList(QDir::Files), QStringList{QStringLiteral("Keller.dat")});
+}
+
+void TestProjectFiles::openAfterEdit_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("discard") << "Ja";
+    QTest::newRow("keep") << "Nein";
+}
+
+void TestProjectFiles::openAfterEdit()
+{
+    QFETCH(QString, answer);
+    const QString file = path(QStringLiteral("Haus.dat"));
+    writeContent(file, recordWithName(QStringLiteral("aus der Datei")));
+    expectChoice(path(QStringLiteral("projekt.dat")));
+    trigger("actionSaveAs");
+    const QString saved = window->currentFileName();
+
+    nameEdit()->setText(QStringLiteral("bearbeitet"));
+    const QByteArray paramsBefore = toBytes(window->parameters());
+    QString title, text;
+    answers->expectQuestion(window, QMessageBox::Question, &title, &text, answer);
+    if (answer == QLatin1String("Ja"))
+        expectChoice(file);
+    trigger("actionLoad");
+
+    QVERIFY(answers->allAnswered());
+    QCOMPARE(title, QStringLiteral("Ungespeicherte \u00c4nderungen"));
+    QVERIFY(!text.isEmpty());
+    if (answer == QLatin1String("Ja")) {
+        QCOMPARE(nameEdit()->text(), QStringLiteral("aus der Datei"));
+        QCOMPARE(window->currentFileName(), file);
+    } else {
+        QCOMPARE(nameEdit()->text(), QStringLiteral("bearbeitet"));
+        QCOMPARE(toBytes(window->parameters()), paramsBefore);
+        QCOMPARE(window->currentFileName(), saved);
+    }
+}
+
+// Only the file dialog opens: a question would be left unanswered and
+// reported by the answers' watch.
+void TestProjectFiles::openWithoutQuestion_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("fresh window") << "fresh";
+    QTest::newRow("edit undone") << "undone";
+    QTest::newRow("edited and saved") << "saved";
+    QTest::newRow("edited and exported") << "exported";
+    QTest::newRow("opened") << "opened";
+}
+
+void TestProjectFiles::openWithoutQuestion()
+{
+    QFETCH(QString, before);
+    const QString file = path(QStringLiteral("Haus.dat"));
+    writeContent(file, recordWithName(QStringLiteral("aus der Datei")));
+
+    if (before == QLatin1String("undone")) {
+        const QString original = nameEdit()->text();
+        nameEdit()->setText(QStringLiteral("kurz anders"));
+        nameEdit()->setText(original);
+    } else if (before == QLatin1String("saved")) {
+        nameEdit()->setText(QStringLiteral("gespeichert"));
+        expectChoice(path(QStringLiteral("projekt.dat")));
+        trigger("actionSaveAs");
+    } else if (before == QLatin1String("exported")) {
+        setStart(QDateTime::currentDateTime());
+        nameEdit()->setText(QStringLiteral("exportiert"));
+        expectChoice(dir->path());
+        trigger("actionExport");
+    } else if (before == QLatin1String("opened")) {
+        expectChoice(file);
+        trigger("actionLoad");
+    }
+    QVERIFY(answers->allAnswered());
+
+    expectChoice(file);
+    trigger("actionLoad");
+    QVERIFY(answers->allAnswered());
+    QCOMPARE(window->currentFileName(), file);
+    QCOMPARE(nameEdit()->text(), QStringLiteral("aus der Datei"));
+}
+
+void TestProjectFiles::staleStart_data()
+{
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<bool>("stale");
+    const QDateTime now(QDate(2024, 3, 10), QTime(0, 4, 0));
+    QTest::newRow("ten minutes back") << now.addSecs(-600) << now << false;
+    QTest::newRow("a second more") << now.addSecs(-601) << now << true;
+    QTest::newRow("two hours back, day before") << now.addSecs(-7200) << now << true;
+    QTest::newRow("future") << now.addDays(1) << now << false;
+    QTest::newRow("now") << now << now << false;
+}
+
+void TestProjectFiles::staleStart()
+{
+    QFETCH(QDateTime, start);
+    QFETCH(QDateTime, now);
+    QFETCH(bool, stale);
+    QCOMPARE(startIsStale(start, now), stale);
+}
+
+void TestProjectFiles::exportStaleStart_data()
+{
+    QTest::addColumn<int>("offset");      // of the form's start from now, in seconds
+    QTest::addColumn<QString>("answer");  // empty: no question expected
+    QTest::addColumn<QString>("written"); // "now", "form" or "nothing"
+    QTest::newRow("2 h back, set to now") << -7200 << "Auf jetzt setzen"
+                                          << "now";
+    QTest::newRow("2 h back, kept") << -7200 << "Beibehalten"
+                                    << "form";
+    QTest::newRow("2 h back, cancelled") << -7200 << "Abbrechen"
+                                         << "nothing";
+    QTest::newRow("5 min back") << -300 << ""
+                                << "form";
+    QTest::newRow("tomorrow") << 86400 << ""
+                              << "form";
+}
+
+void TestProjectFiles::exportStaleStart()
+{
+    QFETCH(int, offset);
+    QFETCH(QString, answer);
+    QFETCH(QString, written);
+
+    const QDateTime before = QDateTime::currentDateTime();
+    const QDateTime start = before.addSecs(offset);
+    setStart(start);
+    QString title, text;
+    if (!answer.isEmpty())
+        answers->expectQuestion(window, QMessageBox::Question, &title, &text, answer);
+    if (written != QLatin1String("nothing"))
+        expectChoice(dir->path());
+    trigger("actionExport");
+    const QDateTime after = QDateTime::currentDateTime();
+
+    QVERIFY(answers->allAnswered());
+    if (!answer.isEmpty()) {
+        QCOMPARE(title, QStringLiteral("Einlegezeitpunkt"));
+        QVERIFY2(text.contains(start.toString(QStringLiteral("dd.MM.yyyy HH:mm"))),
+                 qPrintable(text));
+    }
+    const QString card = path(QStringLiteral("ZEPHASET.DAT"));
+    if (written == QLatin1String("nothing")) {
+        QCOMPARE(filesInDir(), QStringList());
+        QCOMPARE(window->currentFileName(), QString());
+        return;
+    }
+    // The record keeps whole minutes.
+    const QDateTime stored = startIn(contentOf(card));
+    QVERIFY(stored.isValid());
+    if (written == QLatin1String("now")) {
+        QVERIFY2(stored >= before.addSecs(-60) && stored <= after,
+                 qPrintable(stored.toString(Qt::ISODate)));
+        const QDateTime shown(window->findChild<QDateEdit *>(QStringLiteral("editDate"))->date(),
+                              window->findChild<QTimeEdit *>(QStringLiteral("editTime"))->time());
+        QVERIFY(shown >= before.addSecs(-1) && shown <= after);
+    } else {
+        QCOMPARE(stored,
+                 QDateTime(start.date(), QTime(start.time().hour(), start.time().minute())));
+    }
 }
 
 KLIMORA_TEST_MAIN(TestProjectFiles)
