@@ -1,3 +1,4 @@
+#include "dialogs/textroom.h"
 #include "testsupport.h"
 #include "ui_aboutDialog.h"
 #include "ui_helpDialog.h"
@@ -81,6 +82,8 @@ private slots:
     void screwButtons();
     void textLabels_data();
     void textLabels();
+    void roomAtFontDpi_data();
+    void roomAtFontDpi();
     void helpText_data();
     void helpText();
     void aboutText_data();
@@ -316,6 +319,79 @@ void TestDialogForms::textLabels()
     const QSize needed = text->sizeHint();
     QVERIFY2(needed.width() <= text->width() && needed.height() <= text->height(),
              qPrintable(QStringLiteral("needs %1 x %2").arg(needed.width()).arg(needed.height())));
+}
+
+// The usual 9-point desktop font as a screen of the given font DPI draws it.
+void TestDialogForms::roomAtFontDpi_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<int>("dpi");
+    for (const char *form : {"help", "about", "hidden"}) {
+        for (int dpi : {96, 120, 144})
+            QTest::addRow("%s at %d dpi", form, dpi) << form << dpi;
+    }
+}
+
+void TestDialogForms::roomAtFontDpi()
+{
+    QFETCH(QString, form);
+    QFETCH(int, dpi);
+
+    QFont font(QStringLiteral("Sans Serif"));
+    const int pixels = qRound(9.0 * dpi / 72.0);
+    font.setPixelSize(pixels);
+    const auto dialog = std::make_unique<QDialog>();
+    dialog->setFont(font);
+    setupForm(form, dialog.get());
+    const QSize given = dialog->size();
+    const QList<QWidget *> widgets =
+        dialog->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    QList<QRect> placed;
+    for (QWidget *w : widgets)
+        placed << w->geometry();
+
+    makeRoomForTexts(dialog.get());
+
+    const QSize size = dialog->size();
+    QCOMPARE(dialog->minimumSize(), size);
+    QCOMPARE(dialog->maximumSize(), size);
+    QVERIFY(size.width() >= given.width() && size.height() >= given.height());
+    bool widthJustEnough = size.width() == given.width();
+    bool heightJustEnough = size.height() == given.height();
+    for (QWidget *w : widgets) {
+        auto *label = qobject_cast<QLabel *>(w);
+        if (!label || label->text().isEmpty())
+            continue;
+        QCOMPARE(label->fontInfo().pixelSize(), pixels); // the font really is that large
+        const QSize needed = label->sizeHint();
+        QVERIFY2(needed.width() <= label->width() && needed.height() <= label->height(),
+                 qPrintable(QStringLiteral("%1 needs %2 x %3, has %4 x %5")
+                                .arg(label->objectName())
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(label->width())
+                                .arg(label->height())));
+        widthJustEnough = widthJustEnough || needed.width() == label->width();
+        heightJustEnough = heightJustEnough || needed.height() == label->height();
+    }
+    QVERIFY(widthJustEnough);
+    QVERIFY(heightJustEnough);
+
+    // Nothing slides over anything it did not already touch, or out of the window.
+    for (int i = 0; i < widgets.size(); ++i) {
+        QVERIFY(dialog->rect().contains(widgets[i]->geometry()));
+        for (int j = i + 1; j < widgets.size(); ++j) {
+            if (placed[i].intersects(placed[j]))
+                continue;
+            QVERIFY2(
+                !widgets[i]->geometry().intersects(widgets[j]->geometry()),
+                qPrintable(widgets[i]->objectName() + QLatin1Char('/') + widgets[j]->objectName()));
+        }
+    }
+    if (size == given) {
+        for (int i = 0; i < widgets.size(); ++i)
+            QCOMPARE(widgets[i]->geometry(), placed[i]);
+    }
 }
 
 void TestDialogForms::helpText_data()

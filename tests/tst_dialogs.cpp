@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -88,6 +89,8 @@ private slots:
     void licenceLinkNotFollowed();
     void mainWindowOpensFreshDialogs_data();
     void mainWindowOpensFreshDialogs();
+    void dialogsMakeRoomForLargeFont_data();
+    void dialogsMakeRoomForLargeFont();
 
 private:
     // Closes whatever is still modal, so a failed answer cannot hang the run.
@@ -531,6 +534,53 @@ void TestDialogs::mainWindowOpensFreshDialogs()
         // Scheduled for deletion, gone once the event loop runs.
         QTRY_VERIFY(shown.isNull());
     }
+}
+
+void TestDialogs::dialogsMakeRoomForLargeFont_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QSize>("given");
+    QTest::newRow("help") << "help" << QSize(600, 600);
+    QTest::newRow("about") << "about" << QSize(480, 480);
+    QTest::newRow("hidden") << "hidden" << QSize(360, 192);
+}
+
+void TestDialogs::dialogsMakeRoomForLargeFont()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QSize, given);
+
+    // A 9-point font at 192 dpi: more than any of the forms has room for.
+    const QFont before = QApplication::font();
+    QFont large(QStringLiteral("Sans Serif"));
+    large.setPixelSize(24);
+    QApplication::setFont(large);
+
+    QSize shown;
+    QStringList cut;
+    whenModal(this, [&](QWidget *modal) {
+        if (!modal)
+            return;
+        shown = modal->size();
+        for (QLabel *label : modal->findChildren<QLabel *>()) {
+            const QSize needed = label->sizeHint();
+            if (!label->text().isEmpty() &&
+                (needed.width() > label->width() || needed.height() > label->height()))
+                cut << label->objectName();
+        }
+        pressOk(modal);
+    });
+    QScopedPointer<QDialog> created(
+        dialog == QLatin1String("help")    ? static_cast<QDialog *>(new HelpDialogClass(nullptr))
+        : dialog == QLatin1String("about") ? static_cast<QDialog *>(new AboutDialogClass(nullptr))
+                                           : new HiddenDialogClass(nullptr));
+    QApplication::setFont(before);
+
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String(", "))));
+    QVERIFY2(shown.width() > given.width() || shown.height() > given.height(),
+             qPrintable(QStringLiteral("%1 x %2").arg(shown.width()).arg(shown.height())));
+    QCOMPARE(created->minimumSize(), shown);
+    QCOMPARE(created->maximumSize(), shown);
 }
 
 KLIMORA_TEST_MAIN(TestDialogs)

@@ -4,6 +4,7 @@
 #include "testsupport.h"
 
 #include <QDialogButtonBox>
+#include <QMenu>
 #include <QPushButton>
 
 class TestMainWindow : public QObject
@@ -20,6 +21,9 @@ private slots:
     void simulationFollowsWhenReady_data();
     void simulationFollowsWhenReady();
     void exitClosesWindow();
+    void quitKeys_data();
+    void quitKeys();
+    void simulationMenuMnemonic();
 };
 
 void TestMainWindow::dockArithmetic_data()
@@ -168,6 +172,43 @@ void TestMainWindow::exitClosesWindow()
     window.readSettings();
     window.findChild<QAction *>(QStringLiteral("actionExit"))->trigger();
     QVERIFY(!window.isVisible());
+}
+
+void TestMainWindow::quitKeys_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::newRow("Alt+X") << QKeySequence(QStringLiteral("Alt+X"));
+    const QList<QKeySequence> standard = QKeySequence::keyBindings(QKeySequence::Quit);
+    for (const QKeySequence &keys : standard)
+        QTest::newRow(qPrintable(keys.toString())) << keys;
+}
+
+void TestMainWindow::quitKeys()
+{
+    QFETCH(QKeySequence, keys);
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.readSettings();
+    QAction *exit = window.findChild<QAction *>(QStringLiteral("actionExit"));
+    // Alt+X stays the one the menu shows.
+    QCOMPARE(exit->shortcut(), QKeySequence(QStringLiteral("Alt+X")));
+    QVERIFY(exit->shortcuts().contains(keys));
+
+    QTest::keySequence(&window, keys);
+    QTRY_VERIFY(!window.isVisible());
+}
+
+void TestMainWindow::simulationMenuMnemonic()
+{
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *menu = window.findChild<QMenu *>(QStringLiteral("menuSimulation"));
+    QVERIFY(menu);
+    QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(menu->isVisible());
+    menu->close();
 }
 
 KLIMORA_TEST_MAIN(TestMainWindow)

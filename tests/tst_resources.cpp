@@ -89,7 +89,10 @@ void TestResources::licenceDocument()
     QVERIFY(html.contains("GNU GENERAL PUBLIC LICENSE"));
     QVERIFY(html.contains("Version 3, 29 June 2007"));
     QVERIFY(html.contains("END OF TERMS AND CONDITIONS"));
-    QVERIFY(html.contains("5.12.2"));
+    // The toolkit this build uses, not a version written once by hand.
+    QVERIFY2(html.contains("made with the Qt toolkit in<br />version " QT_VERSION_STR "."),
+             QT_VERSION_STR);
+    QVERIFY(!html.contains('@'));
 
     // The whole licence is there, paragraph by paragraph, not an excerpt.
     QFile gpl(QStringLiteral("/usr/share/common-licenses/GPL-3"));

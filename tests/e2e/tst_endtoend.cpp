@@ -49,6 +49,7 @@ private:
     QString waitForWindow(const QString &title, int timeoutMs);
     bool waitForWindowGone(const QString &title, int timeoutMs);
     bool quitWithAltX();
+    bool quitWithKeys(const QString &keys);
     QString xdotool(const QStringList &args, int *exitCode = nullptr);
     QString iniPath() const;
 
@@ -166,12 +167,17 @@ bool TestEndToEnd::waitForWindowGone(const QString &title, int timeoutMs)
 
 bool TestEndToEnd::quitWithAltX()
 {
+    return quitWithKeys(QStringLiteral("alt+x"));
+}
+
+bool TestEndToEnd::quitWithKeys(const QString &keys)
+{
     const QString id = waitForWindow(QStringLiteral("Klimora-Vuvir V 2.1"), 1000);
     if (id.isEmpty())
         return false;
     // No window manager: give the main window the input focus by hand.
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
-    xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+x")});
+    xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
     return program.waitForFinished(15000);
 }
 
@@ -286,7 +292,8 @@ void TestEndToEnd::storedRecordComesBack()
              "the main window did not appear");
     QTest::qWait(300);
     QVERIFY(waitForWindow(QStringLiteral("Simulation"), 500).isEmpty());
-    QVERIFY2(quitWithAltX(), "Alt+X did not end the program");
+    // The desktop's standard quit key ends it as Alt+X does.
+    QVERIFY2(quitWithKeys(QStringLiteral("ctrl+q")), "Ctrl+Q did not end the program");
     QCOMPARE(program.exitCode(), 0);
 
     QSettings ini(iniPath(), QSettings::IniFormat);
