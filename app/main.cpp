@@ -6,9 +6,15 @@
 
 int main(int argc, char *argv[])
 {
-    // Both only take effect before the application object exists.
+    // All three only take effect before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+#if QT_VERSION >= QT_VERSION_CHECK(5, 14, 0)
+    // At 150 % the form would otherwise be drawn at twice its size and no
+    // longer fit a full-HD screen.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+#endif
     setProgramLocale();
 
     QApplication app(argc, argv);

@@ -1023,7 +1023,8 @@ void TestProjectFiles::saveAsAsksForFinalName()
 
     QVERIFY(answers->allAnswered());
     QCOMPARE(title, QStringLiteral("Datei speichern"));
-    QVERIFY2(text.contains(QLatin1String("Keller.dat")), qPrintable(text));
+    QCOMPARE(text, QStringLiteral("Die Datei Keller.dat existiert bereits.\n"
+                                  "Soll sie \u00fcberschrieben werden?"));
     if (answer == QLatin1String("Ja")) {
         QCOMPARE(readLatin1(contentOf(existing).constData() + 448, 48), QStringLiteral("neu"));
         QCOMPARE(window->currentFileName(), existing);
