@@ -830,6 +830,7 @@ void TestProjectFiles::exportOntoFullCard()
     QVERIFY(card.fill());
 
     nameEdit()->setText(QStringLiteral("Karte voll"));
+    setStart(QDateTime::currentDateTime());
     expectChoice(card.path());
     if (!cardFileExists)
         answers->expectMessageBox(&boxTitle, &boxText, &boxIcon);
