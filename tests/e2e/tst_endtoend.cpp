@@ -68,11 +68,13 @@ void TestEndToEnd::initTestCase()
         QFAIL("Xvfb and xdotool are needed");
 
     // -displayfd lets the server pick a free display and tell us which.
+    // -noreset: by default the server resets when its last client leaves,
+    // and a program started during that reset cannot connect.
     xserver.setProcessChannelMode(QProcess::SeparateChannels);
     xserver.start(QStringLiteral("Xvfb"),
                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                    QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                   QStringLiteral("tcp")});
+                   QStringLiteral("tcp"), QStringLiteral("-noreset")});
     QVERIFY(xserver.waitForStarted(5000));
     QTRY_VERIFY_WITH_TIMEOUT(xserver.canReadLine(), 10000);
     display = QStringLiteral(":") + QString::fromLatin1(xserver.readLine().trimmed());
