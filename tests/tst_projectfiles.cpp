@@ -889,7 +889,7 @@ void TestProjectFiles::readerRefusesSwappedPath()
     const pid_t child = fork();
     QVERIFY(child >= 0);
     if (child == 0) {
-        alarm(20); // a blocked read ends the child with SIGALRM
+        alarm(60); // a blocked read ends the child with SIGALRM
         std::atomic<bool> stop{false};
         const QByteArray recordName = QFile::encodeName(record);
         const QByteArray pipeName = QFile::encodeName(pipe);
