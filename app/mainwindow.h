@@ -73,8 +73,6 @@ private:
     // Each returns whether the command goes on.
     bool confirmDiscardChanges();
     bool confirmStartTime();
-    // The save-as dialog; the chosen path with its suffix, or empty.
-    QString chooseSaveName();
 
     Ui_MainDialog ui;
     QTranslator translator;

@@ -2,8 +2,6 @@
 #include "params/parameterfile.h"
 #include "params/recordvalues.h"
 
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -49,31 +47,4 @@ bool MainWindow::confirmStartTime()
         return true;
     }
     return box.clickedButton() == keep;
-}
-
-QString MainWindow::chooseSaveName()
-{
-    QFileDialog dialog(this, tr("Datei speichern"), projectDir,
-                       tr("Klimora Parameter Datei (*.dat)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    // Added before the dialog's own overwrite question, so that it asks about
-    // the file really written.
-    dialog.setDefaultSuffix(QStringLiteral("dat"));
-    if (dialog.exec() != QDialog::Accepted)
-        return QString();
-    const QString chosen = dialog.selectedFiles().value(0);
-    if (chosen.isEmpty())
-        return QString();
-
-    // The dialog adds no suffix to a typed path with a dot in a folder name,
-    // and then has not asked about the final name either.
-    const QString path = withProjectSuffix(chosen);
-    if (path != chosen && QFileInfo::exists(path) &&
-        QMessageBox::warning(this, dialog.windowTitle(),
-                             QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
-                                 .arg(QFileInfo(path).fileName()),
-                             QMessageBox::Yes | QMessageBox::No,
-                             QMessageBox::No) != QMessageBox::Yes)
-        return QString();
-    return path;
 }

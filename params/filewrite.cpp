@@ -142,6 +142,13 @@ bool writeNewFile(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
+QString withDefaultSuffix(const QString &path, const QString &suffix)
+{
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    return name.isEmpty() || name.contains(QLatin1Char('.')) ? path
+                                                             : path + QLatin1Char('.') + suffix;
+}
+
 QByteArray readRegularFile(const QString &path, qint64 limit)
 {
     QFile file;

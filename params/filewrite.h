@@ -17,6 +17,11 @@ enum class InPlace
     WhenFolderRefuses
 };
 
+// A file name typed without a suffix gets `.suffix`; one with a suffix, or
+// with a dot in its name at all, is kept. Only the name counts, not the
+// folders above it.
+QString withDefaultSuffix(const QString &path, const QString &suffix);
+
 // True only when the file now holds exactly `bytes`.
 bool writeWholeFile(const QString &path, const QByteArray &bytes, InPlace inPlace);
 

@@ -26,12 +26,6 @@ QString directoryPart(const QString &path, const QString &current)
     return slash < 0 ? current : path.left(slash + 1);
 }
 
-QString withProjectSuffix(const QString &path)
-{
-    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    return name.isEmpty() || name.contains(QLatin1Char('.')) ? path : path + QStringLiteral(".dat");
-}
-
 QString exportTarget(const QString &directory)
 {
     return directory + QDir::separator() + QStringLiteral("ZEPHASET.DAT");

@@ -30,9 +30,6 @@ bool writeParameterFile(const QString &path, const ParameterSet &record);
 // Up to and including the last "/"; without one, `current` stays.
 QString directoryPart(const QString &path, const QString &current);
 
-// A project file name without a suffix gets ".dat"; one with a suffix is kept.
-QString withProjectSuffix(const QString &path);
-
 // The card file inside a directory the user picked.
 QString exportTarget(const QString &directory);
 

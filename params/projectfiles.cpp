@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "app/savefiledialog.h"
 #include "params/parameterfile.h"
 
 #include <QFileDialog>
@@ -49,7 +50,9 @@ void MainWindow::s_saveProject(QString *fName)
 
 void MainWindow::s_saveProjectAs()
 {
-    const QString path = chooseSaveName();
+    const QString path =
+        askSaveFileName(this, tr("Datei speichern"), projectDir,
+                        tr("Klimora Parameter Datei (*.dat)"), QStringLiteral("dat"));
     if (path.isEmpty())
         return;
     projectDir = directoryPart(path, projectDir);

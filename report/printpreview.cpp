@@ -1,10 +1,10 @@
 #include "app/mainwindow.h"
+#include "app/savefiledialog.h"
 #include "params/filewrite.h"
 #include "report/reportlayout.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
@@ -39,15 +39,11 @@ bool writePdf(QPrinter *printer, QPrintPreviewWidget *pages, const QString &targ
 void exportFromPreview(QPrintPreviewDialog *preview, QPrintPreviewWidget *pages)
 {
     QPrinter *printer = preview->printer();
-    QFileDialog dialog(preview, QCoreApplication::translate("QPrintPreviewDialog", "Export to PDF"),
-                       printer->outputFileName(), QStringLiteral("*.pdf"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    // Added before the dialog looks for an existing file, so the question
-    // about replacing it names the file that is really written.
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString target = askSaveFileName(
+        preview, QCoreApplication::translate("QPrintPreviewDialog", "Export to PDF"),
+        printer->outputFileName(), QStringLiteral("*.pdf"), QStringLiteral("pdf"));
+    if (target.isEmpty())
         return;
-    const QString target = Report::pdfFileName(dialog.selectedFiles().constFirst());
     if (!writePdf(printer, pages, target)) {
         QMessageBox::critical(preview, MainWindow::tr("Fehler"),
                               MainWindow::tr("Fehler beim Schreiben der Datei !"));

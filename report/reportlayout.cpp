@@ -1,7 +1,6 @@
 #include "report/reportlayout.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -102,13 +101,6 @@ QString hysteresis(double value)
 QString footer()
 {
     return tr("Klimora-Vuvir V 2.1 - Klimora Parameter Tool - Copyright © 2015-2026 Veltrix GmbH");
-}
-
-QString pdfFileName(const QString &chosen)
-{
-    if (QFileInfo(chosen).suffix().isEmpty())
-        return chosen + QStringLiteral(".pdf");
-    return chosen;
 }
 
 bool isCompletePdf(const QByteArray &bytes)

@@ -78,9 +78,6 @@ QString hysteresis(double value);
 // The copyright line at the foot of the page.
 QString footer();
 
-// The PDF file name for what the user typed in the save dialog.
-QString pdfFileName(const QString &chosen);
-
 // A PDF whose writing ran to its end: a full disk cuts off the tail first.
 bool isCompletePdf(const QByteArray &bytes);
 

@@ -52,28 +52,21 @@ chmod 700 "$work/runtime"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
 export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
 
-# wait_window TITLE: prints the id of the visible window with exactly that title.
-wait_window() {
-    local id
+# retry MESSAGE COMMAND...: runs COMMAND until it succeeds, for 20 s at most.
+retry() {
+    local message=$1
+    shift
     for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
+        "$@" && return 0
         sleep 0.2
     done
-    echo "screenshots: no window \"$1\"" >&2
+    echo "screenshots: $message" >&2
     return 1
 }
 
-wait_gone() {
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-        sleep 0.2
-    done
-    echo "screenshots: window \"$1\" did not close" >&2
-    return 1
+# visible_window TITLE: prints the id of the visible window with exactly that title.
+visible_window() {
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 | grep .
 }
 
 # An open menu has no title; it is the visible window of the popup menu type.
@@ -88,23 +81,14 @@ open_menu() {
     return 1
 }
 
-wait_menu() {
-    for _ in $(seq 100); do
-        open_menu >/dev/null && return 0
-        sleep 0.2
-    done
-    echo "screenshots: the menu did not open" >&2
-    return 1
-}
+window_gone() { ! visible_window "$1" >/dev/null; }
+menu_open() { open_menu >/dev/null; }
+menu_gone() { ! open_menu >/dev/null; }
 
-wait_menu_gone() {
-    for _ in $(seq 100); do
-        open_menu >/dev/null || return 0
-        sleep 0.2
-    done
-    echo "screenshots: the menu did not close" >&2
-    return 1
-}
+wait_window() { retry "no window \"$1\"" visible_window "$1"; }
+wait_gone() { retry "window \"$1\" did not close" window_gone "$1"; }
+wait_menu() { retry "the menu did not open" menu_open; }
+wait_menu_gone() { retry "the menu did not close" menu_gone; }
 
 # keys WINDOW KEY...: there is no window manager, so focus by hand.
 keys() {
@@ -189,10 +173,10 @@ shot_about() {
 }
 
 shot_advice_map() {
-    # "Simulation" is the menu right of "Datei"; "Lüftungs&karte" its entry.
-    keys "$main" alt+d
+    # "Lüftungs&karte" in "&Simulation".
+    keys "$main" alt+s
     wait_menu
-    xdotool key Right k
+    xdotool key k
     local map
     map=$(wait_window "Lüftungskarte")
     settle

@@ -28,7 +28,18 @@ AdviceMap computeAdviceMap(const AdviceMapInput &input)
 // Solved by halving rather than by inverting the formula, so the humidity
 // formula stays in one place. Both searches rely on absoluteHumidity growing
 // with temperature and with relative humidity.
-static constexpr int Halvings = 40;
+namespace {
+
+// The narrow interval [low, high] in which `grams(x)` reaches `target`.
+template <typename Grams> void halve(double *low, double *high, double target, Grams grams)
+{
+    for (int i = 0; i < 40; ++i) {
+        const double middle = (*low + *high) / 2;
+        (grams(middle) < target ? *low : *high) = middle;
+    }
+}
+
+} // namespace
 
 std::optional<double> relativeHumidityFor(double temperature, double grams)
 {
@@ -36,10 +47,7 @@ std::optional<double> relativeHumidityFor(double temperature, double grams)
         return std::nullopt;
     double low = AdviceMapHumidMin;
     double high = AdviceMapHumidMax;
-    for (int i = 0; i < Halvings; ++i) {
-        const double middle = (low + high) / 2;
-        (absoluteHumidity(temperature, middle) < grams ? low : high) = middle;
-    }
+    halve(&low, &high, grams, [&](double humid) { return absoluteHumidity(temperature, humid); });
     return (low + high) / 2;
 }
 
@@ -52,10 +60,8 @@ std::vector<QPointF> equalHumidityLine(double grams, double tempFrom, double tem
     if (grams > absoluteHumidity(tempFrom, AdviceMapHumidMax)) {
         double low = tempFrom;
         double high = tempTo;
-        for (int i = 0; i < Halvings; ++i) {
-            const double middle = (low + high) / 2;
-            (absoluteHumidity(middle, AdviceMapHumidMax) < grams ? low : high) = middle;
-        }
+        halve(&low, &high, grams,
+              [](double temp) { return absoluteHumidity(temp, AdviceMapHumidMax); });
         start = high;
     }
     const int count = std::max(1, int(std::ceil((tempTo - start) / step)));

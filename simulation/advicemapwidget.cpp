@@ -142,16 +142,25 @@ QPointF AdviceMapWidget::position(const QRect &plot, double tempOut, double humi
                    plot.top() + (AdviceMapHumidMax - humidOut + 0.5) * plot.height() / Rows);
 }
 
-QString AdviceMapWidget::toolTipAt(const QPoint &point) const
+bool AdviceMapWidget::cellAt(const QRect &plot, const QPoint &point, int *tempOut,
+                             int *humidOut) const
 {
-    const QRect plot = plotArea();
     if (!plot.contains(point))
-        return QString();
+        return false;
     const int column =
         indexAt(point.x(), adviceMap.columns(), [&](int c) { return columnEdge(plot, c); });
     const int row = indexAt(point.y(), Rows, [&](int r) { return rowEdge(plot, r); });
-    const int tempOut = adviceMap.input.tempOutMin + column;
-    const int humidOut = AdviceMapHumidMax - row;
+    *tempOut = adviceMap.input.tempOutMin + column;
+    *humidOut = AdviceMapHumidMax - row;
+    return true;
+}
+
+QString AdviceMapWidget::toolTipAt(const QPoint &point) const
+{
+    int tempOut = 0;
+    int humidOut = 0;
+    if (!cellAt(plotArea(), point, &tempOut, &humidOut))
+        return QString();
     const Advice advice = adviceMap.advice(tempOut, humidOut);
     return tr("Aussen: %1°C, rel. Feuchte: %2%, abs. Feuchte: %3 g/kg")
                .arg(tempOut)
@@ -174,13 +183,10 @@ bool AdviceMapWidget::event(QEvent *event)
     }
     // Limited to the cell, so the next cell brings its own text.
     const QRect plot = plotArea();
-    const QPoint point = help->pos();
-    const int column =
-        indexAt(point.x(), adviceMap.columns(), [&](int c) { return columnEdge(plot, c); });
-    const int row = indexAt(point.y(), Rows, [&](int r) { return rowEdge(plot, r); });
-    QToolTip::showText(
-        help->globalPos(), text, this,
-        cellRect(plot, adviceMap.input.tempOutMin + column, AdviceMapHumidMax - row));
+    int tempOut = 0;
+    int humidOut = 0;
+    cellAt(plot, help->pos(), &tempOut, &humidOut);
+    QToolTip::showText(help->globalPos(), text, this, cellRect(plot, tempOut, humidOut));
     return true;
 }
 

@@ -49,6 +49,8 @@ private:
     int columnEdge(const QRect &plot, int column) const;
     int rowEdge(const QRect &plot, int row) const;
     QRect cellRect(const QRect &plot, int tempOut, int humidOut) const;
+    // The outside pair of the cell under `point`; false outside the cells.
+    bool cellAt(const QRect &plot, const QPoint &point, int *tempOut, int *humidOut) const;
     void paintCells(QPainter &painter, const QRect &plot) const;
     void paintFrostLine(QPainter &painter, const QRect &plot) const;
     void paintEqualHumidity(QPainter &painter, const QRect &plot) const;

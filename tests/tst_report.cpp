@@ -180,6 +180,36 @@ void answerErrorBox(QString *text)
     poll->start(20);
 }
 
+struct PrintButtonRun
+{
+    bool clicked = false;
+    bool openAfterPrint = false; // the preview is then closed
+};
+
+// Once the PDF preview is up: lets `beforePrint` change it, presses its print
+// button and hands the save dialog that opens to `answer`.
+void pressPdfPrintButton(PrintButtonRun *run, std::function<void(QFileDialog *)> answer,
+                         std::function<void(QPrintPreviewDialog *)> beforePrint = {})
+{
+    whenModal([run, answer, beforePrint] {
+        auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        QToolButton *button = preview ? printButton(preview) : nullptr;
+        if (!button)
+            return;
+        whenModal([answer] {
+            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
+                answer(dialog);
+        });
+        if (beforePrint)
+            beforePrint(preview);
+        run->clicked = true;
+        button->click();
+        run->openAfterPrint = preview->isVisible();
+        if (run->openAfterPrint)
+            preview->reject();
+    });
+}
+
 // Closes whatever modal dialog is still open when a driven test went wrong,
 // so a failure cannot hang the run.
 class ModalGuard
@@ -675,8 +705,7 @@ void TestReport::pdfPrintButton()
     const QStringList homeBefore = filesIn(home);
 
     ModalGuard guard;
-    bool clicked = false;
-    bool openAfterPrint = false;
+    PrintButtonRun run;
     struct
     {
         bool seen = false;
@@ -687,15 +716,9 @@ void TestReport::pdfPrintButton()
     bool confirmed = false;
     QString errorText;
 
-    whenModal([&] {
-        auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
-        QToolButton *button = preview ? printButton(preview) : nullptr;
-        if (!button)
-            return;
-        whenModal([&] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
+    pressPdfPrintButton(
+        &run,
+        [&](QFileDialog *dialog) {
             save.seen = true;
             save.title = dialog->windowTitle();
             save.filters = dialog->nameFilters();
@@ -719,30 +742,26 @@ void TestReport::pdfPrintButton()
                 });
             }
             static_cast<QDialog *>(dialog)->accept();
-        });
-        if (landscape) {
+        },
+        [&](QPrintPreviewDialog *preview) {
+            if (!landscape)
+                return;
             const QString text = QCoreApplication::translate("QPrintPreviewDialog", "Landscape");
             for (QAction *action : preview->findChildren<QAction *>()) {
                 if (action->text() == text)
                     action->trigger();
             }
-        }
-        clicked = true;
-        button->click();
-        openAfterPrint = preview->isVisible();
-        if (openAfterPrint)
-            preview->reject();
-    });
+        });
     widget<QAction>("actionExportPDF")->trigger();
 
-    QVERIFY(clicked);
+    QVERIFY(run.clicked);
     QVERIFY(save.seen);
     QCOMPARE(save.title, QCoreApplication::translate("QPrintPreviewDialog", "Export to PDF"));
     QVERIFY2(save.title != QLatin1String("Export to PDF"), "the toolkit's German title");
     QCOMPARE(save.filters, QStringList{QStringLiteral("*.pdf")});
     QCOMPARE(save.preset, QStringList{offered});
     QCOMPARE(confirmed, oldFile && !cancel);
-    QCOMPARE(openAfterPrint, staysOpen);
+    QCOMPARE(run.openAfterPrint, staysOpen);
     QCOMPARE(errorText, errorBox ? QStringLiteral("Fehler beim Schreiben der Datei !") : QString());
 
     QStringList expectedHome = homeBefore;
@@ -836,45 +855,34 @@ void TestReport::pdfSaveFailuresAndQuestions()
 
     ModalGuard guard;
     QString question, errorText;
-    bool openAfterPrint = false;
-    whenModal([&] {
-        auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
-        QToolButton *button = preview ? printButton(preview) : nullptr;
-        if (!button)
+    PrintButtonRun run;
+    pressPdfPrintButton(&run, [&](QFileDialog *dialog) {
+        auto *nameEdit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!nameEdit)
             return;
-        whenModal([&] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            auto *nameEdit =
-                dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
-            if (!nameEdit)
-                return;
-            nameEdit->setText(folder + QLatin1Char('/') + typed);
-            if (oldFile) {
-                whenModal([&, dialog] {
-                    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-                    if (!box)
-                        return;
-                    question = box->text();
-                    box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
-                    if (!replace)
-                        whenModal([dialog] { dialog->reject(); });
-                });
-            }
-            if (errorBox)
-                answerErrorBox(&errorText);
-            static_cast<QDialog *>(dialog)->accept();
-        });
-        button->click();
-        openAfterPrint = preview->isVisible();
-        if (openAfterPrint)
-            preview->reject();
+        nameEdit->setText(folder + QLatin1Char('/') + typed);
+        if (oldFile) {
+            whenModal([&, dialog] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (!box)
+                    return;
+                question = box->text();
+                box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+                if (!replace)
+                    whenModal([dialog] { dialog->reject(); });
+            });
+        }
+        if (errorBox)
+            answerErrorBox(&errorText);
+        static_cast<QDialog *>(dialog)->accept();
     });
     widget<QAction>("actionExportPDF")->trigger();
 
+    QVERIFY(run.clicked);
     if (oldFile)
         QVERIFY2(question.contains(QStringLiteral("bericht.pdf")), qPrintable(question));
     QCOMPARE(errorText, errorBox ? QStringLiteral("Fehler beim Schreiben der Datei !") : QString());
-    QCOMPARE(openAfterPrint, written.isEmpty());
+    QCOMPARE(run.openAfterPrint, written.isEmpty());
     QStringList expectedFiles = filesBefore;
     if (!written.isEmpty() && !expectedFiles.contains(written)) {
         expectedFiles << written;

@@ -1,3 +1,4 @@
+#include "params/filewrite.h"
 #include "report/reportlayout.h"
 #include "testsupport.h"
 
@@ -179,7 +180,7 @@ void TestReportLayout::pdfFileName()
 {
     QFETCH(QString, chosen);
     QFETCH(QString, expected);
-    QCOMPARE(Report::pdfFileName(chosen), expected);
+    QCOMPARE(withDefaultSuffix(chosen, QStringLiteral("pdf")), expected);
 }
 
 KLIMORA_TEST_MAIN(TestReportLayout)
