@@ -61,11 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     file.write(bytes);
     file.close();
     ParameterSet record = defaultParameterSet();
-    const ReadStatus status = readParameterFile(path, &record);
+    const FileStatus status = readParameterFile(path, &record);
     const bool shouldAccept = size == 512 && hasSignature(bytes);
-    if ((status == ReadStatus::Ok) != shouldAccept)
+    if (status.ok() != shouldAccept)
         std::abort();
-    if (status == ReadStatus::Ok)
+    if (status.ok())
         spreadOverForm(record);
     return 0;
 }

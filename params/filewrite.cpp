@@ -23,22 +23,26 @@ enum class Access
 #ifdef Q_OS_UNIX
 // Opened without blocking, so a pipe or device put in the file's place never
 // hangs the program; what was opened is then tested, not the name.
-bool openRegularFile(QFile &file, const QString &path, Access access)
+FileStatus openRegularFile(QFile &file, const QString &path, Access access)
 {
-    const int flags = (access == Access::Read ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_CLOEXEC;
+    const bool reading = access == Access::Read;
+    const int flags = (reading ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_CLOEXEC;
     const int fd = ::open(QFile::encodeName(path).constData(), flags);
     if (fd < 0)
-        return false;
+        return fileFailed(failureFromErrno(errno, reading));
     struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        !file.open(fd,
-                   (access == Access::Read ? QIODevice::ReadOnly : QIODevice::ReadWrite) |
-                       QIODevice::Unbuffered,
-                   QFileDevice::AutoCloseHandle)) {
+    FileStatus status;
+    if (::fstat(fd, &info) != 0)
+        status = fileFailed(failureFromErrno(errno, reading));
+    else if (!S_ISREG(info.st_mode))
+        status = fileFailed(FileFailure::NotRegularFile);
+    else if (!file.open(
+                 fd, (reading ? QIODevice::ReadOnly : QIODevice::ReadWrite) | QIODevice::Unbuffered,
+                 QFileDevice::AutoCloseHandle))
+        status = fileFailed(reading ? FileFailure::Unreadable : FileFailure::Other);
+    if (!status.ok())
         ::close(fd);
-        return false;
-    }
-    return true;
+    return status;
 }
 
 bool syncToDisk(QFile &file)
@@ -46,14 +50,19 @@ bool syncToDisk(QFile &file)
     return ::fsync(file.handle()) == 0;
 }
 #else
-bool openRegularFile(QFile &file, const QString &path, Access access)
+FileStatus openRegularFile(QFile &file, const QString &path, Access access)
 {
-    if (!QFileInfo(path).isFile())
-        return false;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fileFailed(FileFailure::Missing);
+    if (!info.isFile())
+        return fileFailed(FileFailure::NotRegularFile);
     file.setFileName(path);
-    return file.open(access == Access::Read
-                         ? QIODevice::ReadOnly
-                         : QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered);
+    const bool opened =
+        file.open(access == Access::Read
+                      ? QIODevice::ReadOnly
+                      : QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered);
+    return opened ? FileStatus() : fileFailed(FileFailure::Unreadable);
 }
 
 bool syncToDisk(QFile &file)
@@ -113,7 +122,7 @@ bool writeThroughTemporaryFile(const QString &path, const QByteArray &bytes, int
 bool writeInPlace(const QString &path, const QByteArray &bytes)
 {
     QFile file;
-    if (!openRegularFile(file, path, Access::ReadWrite))
+    if (!openRegularFile(file, path, Access::ReadWrite).ok())
         return false;
     const QByteArray before = file.read(bytes.size());
     const qint64 oldSize = file.size();
@@ -149,21 +158,36 @@ QString withDefaultSuffix(const QString &path, const QString &suffix)
                                                              : path + QLatin1Char('.') + suffix;
 }
 
-QByteArray readRegularFile(const QString &path, qint64 limit)
+QByteArray readRegularFile(const QString &path, qint64 limit, FileStatus *status)
 {
+    FileStatus ignored;
+    FileStatus &result = status ? *status : ignored;
     QFile file;
-    if (!openRegularFile(file, path, Access::Read))
+    result = openRegularFile(file, path, Access::Read);
+    if (!result.ok())
         return QByteArray();
     // The size is tested before anything is read, so a huge file chosen by
     // mistake costs nothing; one byte more than allowed shows a file that
     // grew meanwhile.
-    if (file.size() > limit)
+    if (file.size() > limit) {
+        result = fileFailed(FileFailure::TooLarge, file.size());
         return QByteArray();
+    }
+    errno = 0;
     QByteArray bytes = file.read(limit + 1);
-    return bytes.size() > limit ? QByteArray() : bytes;
+    if (file.error() != QFileDevice::NoError) {
+        result = fileFailed(errno == EIO ? FileFailure::InputOutput : FileFailure::Unreadable);
+        return QByteArray();
+    }
+    if (bytes.size() > limit) {
+        result = fileFailed(FileFailure::TooLarge, bytes.size());
+        return QByteArray();
+    }
+    result.size = bytes.size();
+    return bytes;
 }
 
-bool writeWholeFile(const QString &path, const QByteArray &bytes, InPlace inPlace)
+FileStatus writeWholeFile(const QString &path, const QByteArray &bytes, InPlace inPlace)
 {
     int error = 0;
     bool written = writeThroughTemporaryFile(path, bytes, &error);
@@ -174,6 +198,11 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, InPlace inPlac
         else if (error == ENAMETOOLONG && !target.exists() && !target.isSymLink())
             written = writeNewFile(path, bytes);
     }
+    if (!written)
+        return fileFailed(failureFromErrno(error, false));
     // What the file holds now is what counts, not what the calls said.
-    return written && readRegularFile(path, bytes.size()) == bytes;
+    FileStatus readBack;
+    if (readRegularFile(path, bytes.size(), &readBack) != bytes)
+        return readBack.ok() ? fileFailed(FileFailure::Mismatch) : readBack;
+    return FileStatus();
 }

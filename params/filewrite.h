@@ -4,6 +4,8 @@
 // Whole files written so that a failure leaves the earlier file as it was,
 // and checked by reading them back. Plain code: no widget headers.
 
+#include "params/filefailure.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,11 +24,12 @@ enum class InPlace
 // folders above it.
 QString withDefaultSuffix(const QString &path, const QString &suffix);
 
-// True only when the file now holds exactly `bytes`.
-bool writeWholeFile(const QString &path, const QByteArray &bytes, InPlace inPlace);
+// Ok only when the file now holds exactly `bytes`; otherwise what failed.
+FileStatus writeWholeFile(const QString &path, const QByteArray &bytes, InPlace inPlace);
 
-// A regular file's content up to `limit` bytes; empty when it is longer,
-// unreadable or not a regular file. Never blocks on a pipe or device.
-QByteArray readRegularFile(const QString &path, qint64 limit);
+// A regular file's content up to `limit` bytes; empty when it is longer
+// (TooLarge, with its size), unreadable or not a regular file, and then
+// `status` says why. Never blocks on a pipe or device.
+QByteArray readRegularFile(const QString &path, qint64 limit, FileStatus *status = nullptr);
 
 #endif

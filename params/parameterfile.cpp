@@ -4,18 +4,25 @@
 
 #include <QDir>
 
-ReadStatus readParameterFile(const QString &path, ParameterSet *record)
+FileStatus readParameterFile(const QString &path, ParameterSet *record)
 {
-    const QByteArray bytes = readRegularFile(path, Record::Size);
+    FileStatus status;
+    const QByteArray bytes = readRegularFile(path, Record::Size, &status);
+    if (status.failure == FileFailure::TooLarge)
+        return fileFailed(FileFailure::WrongSize, status.size);
+    if (!status.ok())
+        return status;
+    if (bytes.isEmpty())
+        return fileFailed(FileFailure::Empty, 0);
     if (bytes.size() != Record::Size)
-        return ReadStatus::WrongSize;
+        return fileFailed(FileFailure::WrongSize, bytes.size());
     if (!hasSignature(bytes))
-        return ReadStatus::WrongSignature;
+        return fileFailed(FileFailure::WrongSignature, bytes.size());
     fromBytes(bytes, record);
-    return ReadStatus::Ok;
+    return status;
 }
 
-bool writeParameterFile(const QString &path, const ParameterSet &record)
+FileStatus writeParameterFile(const QString &path, const ParameterSet &record)
 {
     return writeWholeFile(path, toBytes(record), InPlace::WhenFolderRefuses);
 }

@@ -4,28 +4,24 @@
 // Project files and "ZEPHASET.DAT": one raw 512-byte record each.
 // Plain code: no widget headers.
 
+#include "params/filefailure.h"
 #include "params/parameterset.h"
 
 #include <QDateTime>
 #include <QString>
 
-enum class ReadStatus
-{
-    Ok,
-    WrongSize,     // also unreadable, vanished or not a regular file
-    WrongSignature // exactly 512 bytes, but not a parameter record
-};
-
 // The size is tested before anything is read, so a huge file chosen by
 // mistake is refused at once; a pipe or device is refused without waiting.
-// `record` is only changed on Ok.
-ReadStatus readParameterFile(const QString &path, ParameterSet *record);
+// A file of another size is WrongSize (Empty when it has no bytes), one of
+// 512 bytes that is no record WrongSignature. `record` is only changed on
+// success.
+FileStatus readParameterFile(const QString &path, ParameterSet *record);
 
 // Written beside the target and renamed over it: a failed write leaves the
 // earlier file as it was and no temporary file behind. Where the folder has
 // no room or right for that second file, an existing target is overwritten
-// in place. True only when the file reads back as the record.
-bool writeParameterFile(const QString &path, const ParameterSet &record);
+// in place. Ok only when the file reads back as the record.
+FileStatus writeParameterFile(const QString &path, const ParameterSet &record);
 
 // Up to and including the last "/"; without one, `current` stays.
 QString directoryPart(const QString &path, const QString &current);

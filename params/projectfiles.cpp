@@ -20,11 +20,11 @@ void MainWindow::openProjectFile(const QString &path)
 {
     // A refused file never becomes the target of "Speichern".
     ParameterSet record = params;
-    const ReadStatus status = readParameterFile(path, &record);
+    const FileStatus status = readParameterFile(path, &record);
     // Only a file of the right size moves the project folder, even when refused.
-    if (status != ReadStatus::WrongSize)
+    if (status.ok() || status.failure == FileFailure::WrongSignature)
         projectDir = directoryPart(path, projectDir);
-    if (status != ReadStatus::Ok) {
+    if (!status.ok()) {
         QMessageBox::critical(this, tr("Fehler"), tr("Datei ist keine Klimora Parameter Datei !"));
         return;
     }
@@ -42,7 +42,7 @@ void MainWindow::s_saveProject(QString *fName)
         return;
     }
     formToRecord();
-    if (writeParameterFile(target, params))
+    if (writeParameterFile(target, params).ok())
         markFormUnchanged();
     else
         QMessageBox::critical(this, tr("Fehler"), tr("Fehler beim Schreiben der Datei !"));

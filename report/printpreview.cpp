@@ -31,7 +31,8 @@ bool writePdf(QPrinter *printer, QPrintPreviewWidget *pages, const QString &targ
     const bool painted = printer->printerState() != QPrinter::Error;
     printer->setOutputFileName(target);
     const QByteArray bytes = readRegularFile(draft, MaxPdfSize);
-    return painted && Report::isCompletePdf(bytes) && writeWholeFile(target, bytes, InPlace::Never);
+    return painted && Report::isCompletePdf(bytes) &&
+           writeWholeFile(target, bytes, InPlace::Never).ok();
 }
 
 // Asks for the PDF's name and writes it. Cancelling writes nothing and leaves

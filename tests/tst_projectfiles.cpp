@@ -24,6 +24,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+Q_DECLARE_METATYPE(FileFailure)
+
 namespace {
 
 // Answers the modal dialogs a slot opens, in the order they are expected,
@@ -362,25 +364,29 @@ void TestProjectFiles::readFile_data()
 {
     const QByteArray good = toBytes(defaultParameterSet());
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<int>("status");
-    QTest::newRow("512 bytes") << good << int(ReadStatus::Ok);
-    QTest::newRow("511 bytes") << good.left(511) << int(ReadStatus::WrongSize);
-    QTest::newRow("513 bytes") << good + '\0' << int(ReadStatus::WrongSize);
-    QTest::newRow("empty") << QByteArray() << int(ReadStatus::WrongSize);
+    QTest::addColumn<FileFailure>("failure");
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("512 bytes") << good << FileFailure::None << qint64(512);
+    QTest::newRow("511 bytes") << good.left(511) << FileFailure::WrongSize << qint64(511);
+    QTest::newRow("513 bytes") << good + '\0' << FileFailure::WrongSize << qint64(513);
+    QTest::newRow("empty") << QByteArray() << FileFailure::Empty << qint64(0);
     QByteArray wrong = good;
     wrong[10] = '1';
-    QTest::newRow("wrong signature") << wrong << int(ReadStatus::WrongSignature);
+    QTest::newRow("wrong signature") << wrong << FileFailure::WrongSignature << qint64(512);
 }
 
 void TestProjectFiles::readFile()
 {
     QFETCH(QByteArray, content);
-    QFETCH(int, status);
+    QFETCH(FileFailure, failure);
+    QFETCH(qint64, size);
     writeContent(path(QStringLiteral("p.dat")), content);
     ParameterSet record = zeroParameterSet();
-    QCOMPARE(int(readParameterFile(path(QStringLiteral("p.dat")), &record)), status);
+    const FileStatus status = readParameterFile(path(QStringLiteral("p.dat")), &record);
+    QCOMPARE(status.failure, failure);
+    QCOMPARE(status.size, size);
     QCOMPARE(toBytes(record),
-             status == int(ReadStatus::Ok) ? content : toBytes(zeroParameterSet()));
+             failure == FileFailure::None ? content : toBytes(zeroParameterSet()));
 }
 
 void TestProjectFiles::sizeTestedBeforeReading()
@@ -390,7 +396,7 @@ void TestProjectFiles::sizeTestedBeforeReading()
     // Reading a pipe without a writer would block for ever.
     const QString fifo = path(QStringLiteral("pipe.dat"));
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    QCOMPARE(readParameterFile(fifo, &record), ReadStatus::WrongSize);
+    QCOMPARE(readParameterFile(fifo, &record).failure, FileFailure::NotRegularFile);
 
     // A sparse 600 MiB file costs no disk, but reading it would show in memory.
     const QString huge = path(QStringLiteral("huge.dat"));
@@ -402,7 +408,9 @@ void TestProjectFiles::sizeTestedBeforeReading()
     }
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
-    QCOMPARE(readParameterFile(huge, &record), ReadStatus::WrongSize);
+    const FileStatus status = readParameterFile(huge, &record);
+    QCOMPARE(status.failure, FileFailure::WrongSize);
+    QCOMPARE(status.size, 600LL * 1024 * 1024);
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
     QVERIFY2(
@@ -441,7 +449,7 @@ void TestProjectFiles::failedWriteKeepsEarlierFile()
         const rlimit limit{rlim_t(sizeLimit), rlim_t(sizeLimit)};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             _exit(2);
-        _exit(writeParameterFile(target, next) ? 0 : 1);
+        _exit(writeParameterFile(target, next).ok() ? 0 : 1);
     }
     int status = 0;
     QCOMPARE(waitpid(child, &status, 0), child);
@@ -795,12 +803,12 @@ void TestProjectFiles::writeWhereFolderRefuses()
         QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x5555)));
         if (targetExists)
             QVERIFY(QFile::setPermissions(target, QFileDevice::Permissions(0x6666)));
-        const int result = runAsOtherUser([&] { return writeParameterFile(target, next); });
+        const int result = runAsOtherUser([&] { return writeParameterFile(target, next).ok(); });
         QVERIFY2(result >= 0, "cannot run as another user");
         written = result == 1;
         QFile::setPermissions(folder, QFileDevice::Permissions(0x7700));
     } else {
-        written = writeParameterFile(target, next);
+        written = writeParameterFile(target, next).ok();
     }
 
     QCOMPARE(written, succeeds);
@@ -906,7 +914,7 @@ void TestProjectFiles::readerRefusesSwappedPath()
         int records = 0;
         for (int i = 0; i < 20000; ++i) {
             ParameterSet read = zeroParameterSet();
-            if (readParameterFile(swapped, &read) == ReadStatus::Ok)
+            if (readParameterFile(swapped, &read).ok())
                 ++records;
         }
         stop = true;
@@ -944,12 +952,12 @@ void TestProjectFiles::symlinkedTargetStaysLink()
         QVERIFY(
             QFile::setPermissions(path(QStringLiteral("daten")), QFileDevice::Permissions(0x5555)));
         QVERIFY(QFile::setPermissions(real, QFileDevice::Permissions(0x6666)));
-        const int result = runAsOtherUser([&] { return writeParameterFile(link, next); });
+        const int result = runAsOtherUser([&] { return writeParameterFile(link, next).ok(); });
         QVERIFY2(result >= 0, "cannot run as another user");
         written = result == 1;
         QFile::setPermissions(path(QStringLiteral("daten")), QFileDevice::Permissions(0x7700));
     } else {
-        written = writeParameterFile(link, next);
+        written = writeParameterFile(link, next).ok();
     }
     QVERIFY(written);
     QVERIFY(QFileInfo(link).isSymLink());

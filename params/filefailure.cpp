@@ -1,0 +1,101 @@
+#include "params/filefailure.h"
+
+#include "params/parameterset.h"
+
+#include <QCoreApplication>
+
+#include <cerrno>
+
+FileFailure failureFromErrno(int error, bool reading)
+{
+    switch (error) {
+    case 0:
+        return FileFailure::Other;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return FileFailure::NoSpace;
+#ifdef EROFS
+    case EROFS:
+        return FileFailure::ReadOnly;
+#endif
+    case EACCES:
+    case EPERM:
+        return reading ? FileFailure::NoReadPermission : FileFailure::NoPermission;
+    case ENOENT:
+        return reading ? FileFailure::Missing : FileFailure::FolderMissing;
+    case ENOTDIR:
+        return FileFailure::FolderMissing;
+    case ENAMETOOLONG:
+        return FileFailure::NameTooLong;
+#ifdef ETXTBSY
+    case ETXTBSY:
+#endif
+    case EBUSY:
+        return FileFailure::InUse;
+    case EIO:
+        return FileFailure::InputOutput;
+    case EFBIG:
+        return FileFailure::TooLarge;
+    case EISDIR:
+        return FileFailure::NotRegularFile;
+    default:
+        return FileFailure::Other;
+    }
+}
+
+QString failureReason(const FileStatus &status)
+{
+    const auto tr = [](const char *text) {
+        return QCoreApplication::translate("FileFailure", text);
+    };
+    switch (status.failure) {
+    case FileFailure::None:
+        return QString();
+    case FileFailure::NoSpace:
+        return tr("Kein Platz mehr auf dem Datenträger.");
+    case FileFailure::ReadOnly:
+        return tr("Der Datenträger ist schreibgeschützt.");
+    case FileFailure::NoPermission:
+        return tr("Keine Berechtigung zum Schreiben.");
+    case FileFailure::NoReadPermission:
+        return tr("Keine Berechtigung zum Lesen.");
+    case FileFailure::FolderMissing:
+        return tr("Der Ordner existiert nicht.");
+    case FileFailure::Missing:
+        return tr("Die Datei existiert nicht.");
+    case FileFailure::NameTooLong:
+        return tr("Der Dateiname ist zu lang für den Datenträger.");
+    case FileFailure::InUse:
+        return tr("Die Datei wird von einem anderen Programm benutzt.");
+    case FileFailure::InputOutput:
+        return tr("Der Datenträger meldet einen Ein-/Ausgabefehler.");
+    case FileFailure::TooLarge:
+        return tr("Die Datei ist zu groß für den Datenträger.");
+    case FileFailure::NotRegularFile:
+        return tr("Das ist keine gewöhnliche Datei.");
+    case FileFailure::WrongSize:
+        if (status.size < 0)
+            return tr("Die Datei hat nicht die Größe einer Parameterdatei (%1 Bytes).")
+                .arg(Record::Size);
+        if (status.size == 1)
+            return tr("Die Datei ist 1 Byte groß; eine Parameterdatei hat genau %1 Bytes.")
+                .arg(Record::Size);
+        return tr("Die Datei ist %1 Bytes groß; eine Parameterdatei hat genau %2 Bytes.")
+            .arg(status.size)
+            .arg(Record::Size);
+    case FileFailure::WrongSignature:
+        return tr("Die Datei beginnt nicht mit der Kennung %1.")
+            .arg(QString::fromLatin1(Record::SignatureText));
+    case FileFailure::Empty:
+        return tr("Die Datei ist leer.");
+    case FileFailure::Unreadable:
+        return tr("Die Datei konnte nicht gelesen werden.");
+    case FileFailure::Mismatch:
+        return tr("Die Datei enthält nach dem Schreiben nicht die erwarteten Daten.");
+    case FileFailure::Other:
+        break;
+    }
+    return tr("Das Betriebssystem meldet einen unbekannten Fehler.");
+}

@@ -1,0 +1,53 @@
+#ifndef KLIMORA_FILEFAILURE_H
+#define KLIMORA_FILEFAILURE_H
+
+// Why reading or writing a file failed, as one kind for every platform, and
+// the German reason the error boxes give for it. Plain code: no widget headers.
+
+#include <QString>
+
+enum class FileFailure
+{
+    None,
+    NoSpace,
+    ReadOnly,
+    NoPermission,     // to write
+    NoReadPermission, // to read
+    FolderMissing,
+    Missing,
+    NameTooLong,
+    InUse,
+    InputOutput,
+    TooLarge,
+    NotRegularFile,
+    WrongSize,
+    WrongSignature,
+    Empty,
+    Unreadable,
+    Mismatch, // written, but reads back different
+    Other
+};
+
+struct FileStatus
+{
+    FileFailure failure = FileFailure::None;
+    qint64 size = -1; // the file's size where it was learnt, for the wrong-size reason
+
+    bool ok() const { return failure == FileFailure::None; }
+};
+
+inline FileStatus fileFailed(FileFailure failure, qint64 size = -1)
+{
+    return FileStatus{failure, size};
+}
+
+// A POSIX errno as the kind it stands for. `reading` tells a refused read
+// from a refused write; a missing file on the way to writing means its folder
+// is missing.
+FileFailure failureFromErrno(int error, bool reading);
+
+// One German sentence, e.g. "Kein Platz mehr auf dem Datenträger."; empty
+// for None.
+QString failureReason(const FileStatus &status);
+
+#endif

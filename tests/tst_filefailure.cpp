@@ -1,0 +1,91 @@
+#include "params/filefailure.h"
+
+#include <QtTest>
+
+#include <cerrno>
+
+Q_DECLARE_METATYPE(FileFailure)
+
+class TestFileFailure : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fromErrno_data();
+    void fromErrno();
+    void reason_data();
+    void reason();
+};
+
+void TestFileFailure::fromErrno_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("reading");
+    QTest::addColumn<FileFailure>("failure");
+    QTest::newRow("full") << ENOSPC << false << FileFailure::NoSpace;
+    QTest::newRow("quota") << EDQUOT << false << FileFailure::NoSpace;
+    QTest::newRow("read-only medium") << EROFS << false << FileFailure::ReadOnly;
+    QTest::newRow("no right to write") << EACCES << false << FileFailure::NoPermission;
+    QTest::newRow("no right to read") << EACCES << true << FileFailure::NoReadPermission;
+    QTest::newRow("not permitted") << EPERM << false << FileFailure::NoPermission;
+    QTest::newRow("folder gone on write") << ENOENT << false << FileFailure::FolderMissing;
+    QTest::newRow("file gone on read") << ENOENT << true << FileFailure::Missing;
+    QTest::newRow("path through a file") << ENOTDIR << true << FileFailure::FolderMissing;
+    QTest::newRow("name too long") << ENAMETOOLONG << false << FileFailure::NameTooLong;
+    QTest::newRow("medium error") << EIO << false << FileFailure::InputOutput;
+    QTest::newRow("size limit") << EFBIG << false << FileFailure::TooLarge;
+    QTest::newRow("a folder") << EISDIR << true << FileFailure::NotRegularFile;
+    QTest::newRow("no error recorded") << 0 << false << FileFailure::Other;
+    QTest::newRow("unexpected") << EXDEV << false << FileFailure::Other;
+}
+
+void TestFileFailure::fromErrno()
+{
+    QFETCH(int, error);
+    QFETCH(bool, reading);
+    QFETCH(FileFailure, failure);
+    QCOMPARE(failureFromErrno(error, reading), failure);
+}
+
+void TestFileFailure::reason_data()
+{
+    QTest::addColumn<FileFailure>("failure");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("none") << FileFailure::None << qint64(-1) << QString();
+    QTest::newRow("600 bytes") << FileFailure::WrongSize << qint64(600)
+                               << QStringLiteral("Die Datei ist 600 Bytes groß; eine "
+                                                 "Parameterdatei hat genau 512 Bytes.");
+    QTest::newRow("one byte") << FileFailure::WrongSize << qint64(1)
+                              << QStringLiteral("Die Datei ist 1 Byte groß; eine Parameterdatei "
+                                                "hat genau 512 Bytes.");
+    QTest::newRow("size unknown")
+        << FileFailure::WrongSize << qint64(-1)
+        << QStringLiteral("Die Datei hat nicht die Größe einer Parameterdatei (512 Bytes).");
+    QTest::newRow("signature") << FileFailure::WrongSignature << qint64(512)
+                               << QStringLiteral(
+                                      "Die Datei beginnt nicht mit der Kennung ZEPHASETV30.");
+    QTest::newRow("empty") << FileFailure::Empty << qint64(0)
+                           << QStringLiteral("Die Datei ist leer.");
+    QTest::newRow("full") << FileFailure::NoSpace << qint64(-1)
+                          << QStringLiteral("Kein Platz mehr auf dem Datenträger.");
+    QTest::newRow("read-only") << FileFailure::ReadOnly << qint64(-1)
+                               << QStringLiteral("Der Datenträger ist schreibgeschützt.");
+    QTest::newRow("permission") << FileFailure::NoPermission << qint64(-1)
+                                << QStringLiteral("Keine Berechtigung zum Schreiben.");
+    QTest::newRow("folder") << FileFailure::FolderMissing << qint64(-1)
+                            << QStringLiteral("Der Ordner existiert nicht.");
+    QTest::newRow("unreadable") << FileFailure::Unreadable << qint64(-1)
+                                << QStringLiteral("Die Datei konnte nicht gelesen werden.");
+}
+
+void TestFileFailure::reason()
+{
+    QFETCH(FileFailure, failure);
+    QFETCH(qint64, size);
+    QFETCH(QString, reason);
+    QCOMPARE(failureReason(fileFailed(failure, size)), reason);
+}
+
+QTEST_GUILESS_MAIN(TestFileFailure)
+#include "tst_filefailure.moc"
