@@ -68,19 +68,19 @@ QString volumeHintText(const VolumeEstimate &estimate)
     case HintKind::Years:
         text = QCoreApplication::translate(
             "MainWindow", "Es werden pro Monat ca. %1 kB (%2 MB) auf die Karte geschrieben.\n"
-                          "Ältere Programme wie Excel 2007 können nur 65536 Datensätze anzeigen.\n"
+                          "Ältere Programme wie Excel 2003 können nur 65536 Datensätze anzeigen.\n"
                           "Diese Grenze wäre nach ca. %3 Jahren und %4 Tagen erreicht!");
         break;
     case HintKind::Days:
         text = QCoreApplication::translate(
             "MainWindow", "Es werden pro Monat ca. %1 kB (%2 MB) auf die Karte geschrieben.\n"
-                          "Ältere Programme wie Excel 2007 können nur 65536 Datensätze anzeigen.\n"
+                          "Ältere Programme wie Excel 2003 können nur 65536 Datensätze anzeigen.\n"
                           "Diese Grenze wäre nach ca. %3 Tagen und %4 Stunden erreicht!");
         break;
     case HintKind::Hours:
         text = QCoreApplication::translate(
             "MainWindow", "Es werden pro Monat ca. %1 kB (%2 MB) auf die Karte geschrieben.\n"
-                          "Ältere Programme wie Excel 2007 können nur 65536 Datensätze anzeigen.\n"
+                          "Ältere Programme wie Excel 2003 können nur 65536 Datensätze anzeigen.\n"
                           "Diese Grenze wäre nach ca. %3 Stunden erreicht!");
         break;
     }

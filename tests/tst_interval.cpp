@@ -15,7 +15,7 @@ QString expectedHint(const QString &kb, const QString &mb, const QString &kind, 
     const QString head = QStringLiteral("Es werden pro Monat ca. ") + kb + QStringLiteral(" kB (") +
                          mb +
                          QStringLiteral(" MB) auf die Karte geschrieben.\n"
-                                        "\u00c4ltere Programme wie Excel 2007 k\u00f6nnen nur "
+                                        "\u00c4ltere Programme wie Excel 2003 k\u00f6nnen nur "
                                         "65536 Datens\u00e4tze anzeigen.\n"
                                         "Diese Grenze w\u00e4re nach ca. ");
     if (kind == QLatin1String("hours"))

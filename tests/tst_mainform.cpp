@@ -188,7 +188,7 @@ void TestMainForm::labelTexts_data()
         {"labelHystTemp", "Hysterese Temperatur:"},
         {"labelHystHumid", "Hysterese Feuchte:"},
         {"labelEnum02", "K"},
-        {"labelEnum01", "g/m\xc2\xb3"},
+        {"labelEnum01", "g/kg"},
     };
     for (const auto &row : table)
         QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromUtf8(row[1]);
