@@ -2,13 +2,33 @@
 
 #include "params/parameterset.h"
 
+#include <QLineEdit>
+
+Latin1Validator::Latin1Validator(int length, QObject *parent)
+    : QValidator(parent), fieldLength(length)
+{
+}
+
 QValidator::State Latin1Validator::validate(QString &input, int &pos) const
 {
-    const QString shown = asLatin1Field(input);
+    bool cut = false;
+    bool replaced = false;
+    const QString shown = asTypedLatin1Field(input, fieldLength, &cut, &replaced);
     if (shown != input) {
         // A character outside the basic plane takes two positions before and one after.
-        pos = asLatin1Field(input.left(pos)).size();
+        pos = asTypedLatin1Field(input.left(pos), fieldLength).size();
         input = shown;
     }
+    if (cut || replaced)
+        emit inputAltered(cut, replaced);
     return Acceptable;
+}
+
+void Latin1Validator::setStoredText(QLineEdit *edit, const QString &text)
+{
+    const QValidator *validator = edit->validator();
+    const auto *latin1 = qobject_cast<const Latin1Validator *>(validator);
+    edit->setValidator(nullptr);
+    edit->setText(latin1 ? text.left(latin1->length()) : text);
+    edit->setValidator(validator);
 }

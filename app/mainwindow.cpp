@@ -4,6 +4,8 @@
 #include "app/latin1validator.h"
 #include "dialogs/aboutdialogclass.h"
 #include "dialogs/helpdialogclass.h"
+#include "params/currentfile.h"
+#include "params/recordvalues.h"
 #include "simulation/advicemapclass.h"
 #include "simulation/simulationclass.h"
 
@@ -11,6 +13,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeySequence>
+#include <QMenu>
+#include <QStatusBar>
+
+#include <cstring>
 
 #include <csignal>
 
@@ -34,9 +40,10 @@ MainWindow::MainWindow()
         QCoreApplication::installTranslator(&translator);
 
     ui.retranslateUi(this);
+    s_updateTitle();
 
-    ui.editName->setValidator(new Latin1Validator(ui.editName));
-    ui.editPlace->setValidator(new Latin1Validator(ui.editPlace));
+    watchTextField(ui.editName, tr("Gerätename"));
+    watchTextField(ui.editPlace, tr("Standort"));
     // After the form's texts: retranslating would leave only the form's own shortcut.
     QList<QKeySequence> quitKeys{ui.actionExit->shortcut()};
     quitKeys += QKeySequence::keyBindings(QKeySequence::Quit);
@@ -70,10 +77,72 @@ MainWindow::MainWindow()
     connect(ui.actionExit, SIGNAL(triggered()), this, SLOT(s_exit()));
     connect(ui.actionAdviceMap, SIGNAL(triggered()), this, SLOT(s_showAdviceMap()));
 
+    actionNew = new QAction(tr("&Neu"), this);
+    actionNew->setObjectName(QStringLiteral("actionNew"));
+    actionNew->setShortcut(QKeySequence(tr("Ctrl+N")));
+    ui.menuText->insertAction(ui.actionLoad, actionNew);
+    menuRecent = new QMenu(tr("Zuletzt &geöffnet"), this);
+    menuRecent->setObjectName(QStringLiteral("menuRecent"));
+    menuRecent->setToolTipsVisible(true);
+    ui.menuText->insertMenu(ui.actionSave, menuRecent);
+    connect(actionNew, &QAction::triggered, this, &MainWindow::s_newProject);
+    fillRecentMenu();
+
+    // The form's own title is only the start; from now on it names the file.
+    for (QSpinBox *spin : {ui.spinTimeError, ui.spinHour, ui.spinMinute, ui.spinSecond})
+        connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), this,
+                &MainWindow::s_updateTitle);
+    for (QSlider *slider : {ui.slideMinTemp, ui.slideMaxTemp, ui.slideIceTemp, ui.slideMinHumid,
+                            ui.slideMaxHumid, ui.slideHystTemp, ui.slideHystHumid})
+        connect(slider, &QSlider::valueChanged, this, &MainWindow::s_updateTitle);
+    connect(ui.editDate, &QDateEdit::dateChanged, this, &MainWindow::s_updateTitle);
+    connect(ui.editTime, &QTimeEdit::timeChanged, this, &MainWindow::s_updateTitle);
+    connect(ui.editName, &QLineEdit::textChanged, this, &MainWindow::s_updateTitle);
+    connect(ui.editPlace, &QLineEdit::textChanged, this, &MainWindow::s_updateTitle);
+
+    // Below the form, which keeps its size: the window's minimum grows instead.
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
+
     markFormUnchanged();
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::watchTextField(QLineEdit *edit, const QString &label)
+{
+    auto *validator = new Latin1Validator(edit->maxLength(), edit);
+    // The validator cuts after converting; the field's own limit would cut
+    // a pasted text by its UTF-16 units first.
+    edit->setMaxLength(32767);
+    edit->setValidator(validator);
+    connect(validator, &Latin1Validator::inputAltered, this,
+            [this, label, validator](bool cut, bool replaced) {
+                QStringList notes;
+                if (cut)
+                    notes << tr("höchstens %1 Zeichen").arg(validator->length());
+                if (replaced)
+                    notes << tr("Zeichen, die das Gerät nicht zeigen kann, werden zu „?“");
+                showStatusNote(label + QStringLiteral(": ") + notes.join(QStringLiteral("; ")));
+            });
+}
+
+bool MainWindow::isFormModified() const
+{
+    // Compared as collected, so what the record cannot tell apart is no change.
+    const ParameterSet now = valuesToRecord(formValues());
+    return std::memcmp(&now, &formBaseline, sizeof now) != 0;
+}
+
+void MainWindow::s_updateTitle()
+{
+    setWindowTitle(windowTitleFor(fileName));
+    setWindowModified(!fileName.isEmpty() && isFormModified());
+}
+
+void MainWindow::showStatusNote(const QString &text)
+{
+    statusBar()->showMessage(text, 10000);
+}
 
 void MainWindow::updateDockPosition()
 {

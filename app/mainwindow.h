@@ -6,9 +6,13 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <QTranslator>
 
 class AdviceMapClass;
+class QAction;
+class QLineEdit;
+class QMenu;
 class QPrinter;
 class SimulationClass;
 struct FormValues;
@@ -37,6 +41,11 @@ public:
     // Null until the advice map is first opened.
     AdviceMapClass *adviceMapWindow() const { return adviceMap; }
     bool isWindowReady() const { return windowReady; }
+    const QStringList &recentFileList() const { return recentFiles; }
+    // The form differs from what was last opened, saved or exported.
+    bool isFormModified() const;
+    // A line in the status bar for about ten seconds.
+    void showStatusNote(const QString &text);
 
 public slots:
     void s_exit();
@@ -60,6 +69,9 @@ public slots:
     void s_intervalChanged(int value);
     void s_simulationClosed();
     void s_showAdviceMap();
+    void s_newProject();
+    void s_openRecent(const QString &path);
+    void s_updateTitle();
 
 protected:
     void moveEvent(QMoveEvent *event) override;
@@ -71,8 +83,19 @@ private:
     // Remembers the form as it is now as the state that needs no saving.
     void markFormUnchanged();
     // Each returns whether the command goes on.
-    bool confirmDiscardChanges();
+    bool confirmDiscardChanges(const QString &question);
     bool confirmStartTime();
+    enum class CardAnswer
+    {
+        Overwrite,
+        SaveAs,
+        Cancel
+    };
+    // Asks only when the card file holds another device's record.
+    CardAnswer confirmCardOverwrite(const QString &path);
+    void rememberRecentFile(const QString &path);
+    void fillRecentMenu();
+    void watchTextField(QLineEdit *edit, const QString &label);
 
     Ui_MainDialog ui;
     QTranslator translator;
@@ -86,6 +109,9 @@ private:
     // The form as collected when it was last opened, saved, exported or
     // restored at start-up.
     ParameterSet formBaseline;
+    QStringList recentFiles; // newest first
+    QAction *actionNew = nullptr;
+    QMenu *menuRecent = nullptr;
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "app/settingsdefaults.h"
 #include "app/windowfit.h"
+#include "params/currentfile.h"
 #include "params/recordvalues.h"
 #include "simulation/simulationclass.h"
 
@@ -66,6 +67,9 @@ void MainWindow::readSettings()
     params = storedParameterSet(
         settings.value(QStringLiteral("Settings"), toBytes(defaultParameterSet())).toByteArray());
     projectDir = settings.value(QStringLiteral("ProjectDir"), homeDir).toString();
+    recentFiles =
+        RecentFiles::fromStored(settings.value(QStringLiteral("RecentFiles")).toStringList());
+    fillRecentMenu();
 
     recordToForm();
     // A slider that already stood at the stored value passed nothing on, so
@@ -100,6 +104,7 @@ void MainWindow::writeSettings()
     settings.setValue(QStringLiteral("SimD"), ui.actionDock->isChecked());
     settings.setValue(QStringLiteral("Settings"), toBytes(params));
     settings.setValue(QStringLiteral("ProjectDir"), projectDir);
+    settings.setValue(QStringLiteral("RecentFiles"), recentFiles);
 
     // The form may hold edits that exist nowhere else.
     settings.sync();

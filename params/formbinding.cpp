@@ -1,3 +1,4 @@
+#include "app/latin1validator.h"
 #include "app/mainwindow.h"
 #include "params/recordvalues.h"
 #include "simulation/simulationclass.h"
@@ -48,8 +49,9 @@ void MainWindow::recordToForm()
     ui.slideIceTemp->setValue(values.iceTemp);
     ui.slideHystTemp->setValue(values.hystTemp);
     ui.slideHystHumid->setValue(values.hystHumid);
-    ui.editName->setText(values.name);
-    ui.editPlace->setText(values.place);
+    // A stored field keeps its bytes; only typing and pasting are converted.
+    Latin1Validator::setStoredText(ui.editName, values.name);
+    Latin1Validator::setStoredText(ui.editPlace, values.place);
     // A spin box already at its stored value emits nothing, so a stored 0:00:00
     // or a combination the form never allows would otherwise stay on the form.
     s_intervalChanged(0);

@@ -34,6 +34,31 @@ QString asLatin1Field(const QString &text)
     return QString::fromLatin1(toLatin1Field(text));
 }
 
+QString asTypedLatin1Field(const QString &text, int length, bool *cut, bool *replaced)
+{
+    QString shown;
+    bool anyReplaced = false;
+    bool anyCut = false;
+    for (const uint codePoint : text.toUcs4()) {
+        if (shown.size() >= length) {
+            anyCut = true;
+            break;
+        }
+        const bool control = codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F);
+        if (codePoint > 0xFF || control) {
+            anyReplaced = true;
+            shown += QLatin1Char('?');
+        } else {
+            shown += QChar(codePoint);
+        }
+    }
+    if (cut)
+        *cut = anyCut;
+    if (replaced)
+        *replaced = anyReplaced;
+    return shown;
+}
+
 void copyLatin1(char *field, const QString &text, int width)
 {
     if (width <= 0)

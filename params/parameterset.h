@@ -97,6 +97,13 @@ QByteArray toLatin1Field(const QString &text);
 // The same, as the text the field reads back.
 QString asLatin1Field(const QString &text);
 
+// What typing or pasting leaves in a text field of `length` characters: each
+// character becomes one byte, so one outside Latin-1 and a control character
+// (U+0000..U+001F, U+007F..U+009F) each become one '?'; then the text is cut
+// after `length`. `cut` and `replaced` say whether either happened.
+QString asTypedLatin1Field(const QString &text, int length, bool *cut = nullptr,
+                           bool *replaced = nullptr);
+
 // Fills all `width` bytes of `field`: the Latin-1 text cut to width - 1 bytes,
 // then zeros. A character outside Latin-1 becomes one '?'.
 void copyLatin1(char *field, const QString &text, int width);

@@ -1,13 +1,17 @@
+#include "app/fileerrorbox.h"
 #include "app/mainwindow.h"
 #include "app/savefiledialog.h"
+#include "params/currentfile.h"
 #include "params/parameterfile.h"
 
+#include <QDir>
 #include <QFileDialog>
-#include <QMessageBox>
+#include <QFileInfo>
+#include <QMenu>
 
 void MainWindow::s_openProject()
 {
-    if (!confirmDiscardChanges())
+    if (!confirmDiscardChanges(tr("Verwerfen und eine Datei öffnen?")))
         return;
     const QString path = QFileDialog::getOpenFileName(this, tr("Datei Öffnen"), projectDir,
                                                       tr("Klimora Parameter Datei (*.dat)"));
@@ -25,13 +29,64 @@ void MainWindow::openProjectFile(const QString &path)
     if (status.ok() || status.failure == FileFailure::WrongSignature)
         projectDir = directoryPart(path, projectDir);
     if (!status.ok()) {
-        QMessageBox::critical(this, tr("Fehler"), tr("Datei ist keine Klimora Parameter Datei !"));
+        showFileError(this, tr("Datei ist keine Klimora Parameter Datei !"), path, status);
         return;
     }
     fileName = path;
     params = record;
     recordToForm();
     markFormUnchanged();
+    rememberRecentFile(path);
+}
+
+void MainWindow::s_newProject()
+{
+    if (!confirmDiscardChanges(tr("Verwerfen und neu beginnen?")))
+        return;
+    params = defaultParameterSet();
+    recordToForm();
+    // As at a first start: the start is offered as the current moment.
+    ui.editDate->setDate(QDate::currentDate());
+    ui.editTime->setTime(QTime::currentTime());
+    fileName.clear();
+    markFormUnchanged();
+}
+
+void MainWindow::s_openRecent(const QString &path)
+{
+    if (!QFileInfo::exists(path)) {
+        // A card that is not inserted comes back; a project file that is gone does not.
+        if (isCardFile(path)) {
+            showStatusNote(tr("SD-Karte nicht gefunden: %1").arg(QDir::toNativeSeparators(path)));
+        } else {
+            recentFiles = RecentFiles::removed(recentFiles, path);
+            fillRecentMenu();
+            showStatusNote(tr("Datei nicht gefunden, aus der Liste entfernt: %1")
+                               .arg(QDir::toNativeSeparators(path)));
+        }
+        return;
+    }
+    if (!confirmDiscardChanges(tr("Verwerfen und eine Datei öffnen?")))
+        return;
+    openProjectFile(path);
+}
+
+void MainWindow::rememberRecentFile(const QString &path)
+{
+    recentFiles = RecentFiles::added(recentFiles, path);
+    fillRecentMenu();
+}
+
+void MainWindow::fillRecentMenu()
+{
+    menuRecent->clear();
+    for (int index = 0; index < recentFiles.size(); ++index) {
+        const QString path = recentFiles.at(index);
+        QAction *action = menuRecent->addAction(RecentFiles::entryText(index + 1, path));
+        action->setToolTip(QDir::toNativeSeparators(path));
+        connect(action, &QAction::triggered, this, [this, path] { s_openRecent(path); });
+    }
+    menuRecent->setEnabled(!recentFiles.isEmpty());
 }
 
 void MainWindow::s_saveProject(QString *fName)
@@ -42,18 +97,45 @@ void MainWindow::s_saveProject(QString *fName)
         return;
     }
     formToRecord();
-    if (writeParameterFile(target, params).ok())
+    if (!fName && isCardFile(target)) {
+        switch (confirmCardOverwrite(target)) {
+        case CardAnswer::SaveAs:
+            s_saveProjectAs();
+            return;
+        case CardAnswer::Cancel:
+            return;
+        case CardAnswer::Overwrite:
+            break;
+        }
+        if (!confirmStartTime())
+            return;
+        formToRecord();
+    }
+    const FileStatus status = writeParameterFile(target, params);
+    if (status.ok()) {
         markFormUnchanged();
-    else
-        QMessageBox::critical(this, tr("Fehler"), tr("Fehler beim Schreiben der Datei !"));
+        rememberRecentFile(target);
+        const QString shown = QDir::toNativeSeparators(target);
+        showStatusNote(isCardFile(target)
+                           ? tr("Auf SD-Karte geschrieben und geprüft: %1").arg(shown)
+                           : tr("Gespeichert: %1").arg(shown));
+    } else {
+        showFileError(this, tr("Fehler beim Schreiben der Datei !"), target, status);
+    }
+    s_updateTitle();
 }
 
 void MainWindow::s_saveProjectAs()
 {
+    const QString offered =
+        QDir(projectDir).filePath(offeredProjectName(fileName, ui.editPlace->text()));
     const QString path =
-        askSaveFileName(this, tr("Datei speichern"), projectDir,
-                        tr("Klimora Parameter Datei (*.dat)"), QStringLiteral("dat"));
+        askSaveFileName(this, tr("Datei speichern"), offered, tr("Klimora Parameter Datei (*.dat)"),
+                        QStringLiteral("dat"));
     if (path.isEmpty())
+        return;
+    // A card file chosen here starts the logger as an export would.
+    if (isCardFile(path) && !confirmStartTime())
         return;
     projectDir = directoryPart(path, projectDir);
     fileName = path;

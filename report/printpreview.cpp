@@ -1,13 +1,15 @@
+#include "app/fileerrorbox.h"
 #include "app/mainwindow.h"
 #include "app/savefiledialog.h"
+#include "params/currentfile.h"
 #include "params/filewrite.h"
 #include "report/reportlayout.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
-#include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -20,24 +22,26 @@ constexpr qint64 MaxPdfSize = 64 * 1024 * 1024;
 
 // Painted into a scratch file first and copied over the target only when
 // complete, so an earlier PDF survives a failure and no cut file is left.
-bool writePdf(QPrinter *printer, QPrintPreviewWidget *pages, const QString &target)
+FileStatus writePdf(QPrinter *printer, QPrintPreviewWidget *pages, const QString &target)
 {
     QTemporaryDir scratch;
     if (!scratch.isValid())
-        return false;
+        return fileFailed(FileFailure::Other);
     const QString draft = scratch.filePath(QStringLiteral("report.pdf"));
     printer->setOutputFileName(draft);
     pages->print();
     const bool painted = printer->printerState() != QPrinter::Error;
     printer->setOutputFileName(target);
-    const QByteArray bytes = readRegularFile(draft, MaxPdfSize);
-    return painted && Report::isCompletePdf(bytes) &&
-           writeWholeFile(target, bytes, InPlace::Never).ok();
+    FileStatus status;
+    const QByteArray bytes = readRegularFile(draft, MaxPdfSize, &status);
+    if (!painted || !Report::isCompletePdf(bytes))
+        return status.ok() ? fileFailed(FileFailure::Other) : status;
+    return writeWholeFile(target, bytes, InPlace::Never);
 }
 
 // Asks for the PDF's name and writes it. Cancelling writes nothing and leaves
 // the preview open; so does a failure, after saying so.
-void exportFromPreview(QPrintPreviewDialog *preview, QPrintPreviewWidget *pages)
+void exportFromPreview(MainWindow *window, QPrintPreviewDialog *preview, QPrintPreviewWidget *pages)
 {
     QPrinter *printer = preview->printer();
     const QString target = askSaveFileName(
@@ -45,11 +49,13 @@ void exportFromPreview(QPrintPreviewDialog *preview, QPrintPreviewWidget *pages)
         printer->outputFileName(), QStringLiteral("*.pdf"), QStringLiteral("pdf"));
     if (target.isEmpty())
         return;
-    if (!writePdf(printer, pages, target)) {
-        QMessageBox::critical(preview, MainWindow::tr("Fehler"),
-                              MainWindow::tr("Fehler beim Schreiben der Datei !"));
+    const FileStatus status = writePdf(printer, pages, target);
+    if (!status.ok()) {
+        showFileError(preview, MainWindow::tr("Fehler beim Schreiben der Datei !"), target, status);
         return;
     }
+    window->showStatusNote(
+        MainWindow::tr("PDF gespeichert: %1").arg(QDir::toNativeSeparators(target)));
     preview->accept();
 }
 
@@ -58,7 +64,7 @@ void exportFromPreview(QPrintPreviewDialog *preview, QPrintPreviewWidget *pages)
 // cancelled. Its action is found by the text the toolkit gives it (through
 // the same catalogue, so in any language) and rewired; should a toolkit
 // version name it differently, the preview keeps its own behaviour.
-void takeOverPdfPrinting(QPrintPreviewDialog *preview)
+void takeOverPdfPrinting(MainWindow *window, QPrintPreviewDialog *preview)
 {
     auto *pages = preview->findChild<QPrintPreviewWidget *>();
     if (!pages)
@@ -67,9 +73,12 @@ void takeOverPdfPrinting(QPrintPreviewDialog *preview)
     for (QAction *action : preview->findChildren<QAction *>()) {
         if (action->text() != printText)
             continue;
-        if (QObject::disconnect(action, nullptr, preview, nullptr))
-            QObject::connect(action, &QAction::triggered, preview,
-                             [preview, pages] { exportFromPreview(preview, pages); });
+        if (QObject::disconnect(action, nullptr, preview, nullptr)) {
+            QObject::connect(action, &QAction::triggered, preview, [window, preview, pages] {
+                exportFromPreview(window, preview, pages);
+            });
+            action->setToolTip(MainWindow::tr("Als PDF speichern"));
+        }
         return;
     }
 }
@@ -86,7 +95,7 @@ void runPreview(MainWindow *window, QPrinter *printer, const QString &title, con
     preview.setWindowTitle(title);
     preview.setWindowIcon(QIcon(icon));
     if (toPdfFile)
-        takeOverPdfPrinting(&preview);
+        takeOverPdfPrinting(window, &preview);
     preview.exec();
 }
 
@@ -109,7 +118,9 @@ void MainWindow::s_exportPDF()
     // the root or nowhere.
     const QString folder =
         !projectDir.isEmpty() && QFileInfo(projectDir).isDir() ? projectDir : homeDir;
-    printer.setOutputFileName(folder + QStringLiteral("/print.pdf"));
+    printer.setOutputFileName(offeredPdfPath(fileName, ui.editPlace->text(), folder));
+    printer.setDocName(tr("Klimora-Vuvir \u2013 %1").arg(ui.editName->text()));
+    printer.setCreator(QStringLiteral("Klimora-Vuvir V 2.1"));
     printer.setResolution(Report::Resolution);
     runPreview(this, &printer, tr("Klimora PDF Vorschau"),
                QStringLiteral(":/res/resources/exportpdf.png"), true);

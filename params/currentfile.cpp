@@ -1,0 +1,136 @@
+#include "params/currentfile.h"
+
+#include "params/parameterfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("CurrentFile", text);
+}
+
+const QString programTitle = QStringLiteral("Klimora-Vuvir V 2.1");
+
+// Up to the terminating zero, as the logger reads it.
+QByteArray fieldBytes(const char *field, int width)
+{
+    const void *end = std::memchr(field, 0, static_cast<size_t>(width));
+    return QByteArray(field,
+                      end ? static_cast<int>(static_cast<const char *>(end) - field) : width);
+}
+
+QString fileNamePart(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+} // namespace
+
+bool isCardFile(const QString &path)
+{
+    return fileNamePart(path).compare(QLatin1String("ZEPHASET.DAT"), Qt::CaseInsensitive) == 0;
+}
+
+QString windowTitleFor(const QString &path)
+{
+    if (path.isEmpty())
+        return programTitle;
+    QString name = fileNamePart(path);
+    name.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    const QString card = isCardFile(path) ? tr(" (SD-Karte)") : QString();
+    return name + QLatin1String("[*]") + card + QStringLiteral(" \u2014 ") + programTitle;
+}
+
+bool sameDevice(const ParameterSet &a, const ParameterSet &b)
+{
+    return fieldBytes(a.name, Record::NameWidth) == fieldBytes(b.name, Record::NameWidth) &&
+           fieldBytes(a.place, Record::PlaceWidth) == fieldBytes(b.place, Record::PlaceWidth);
+}
+
+bool cardHoldsOtherDevice(const QString &path, const ParameterSet &form, ParameterSet *onCard)
+{
+    ParameterSet record = zeroParameterSet();
+    if (!readParameterFile(path, &record).ok() || sameDevice(record, form))
+        return false;
+    *onCard = record;
+    return true;
+}
+
+QString safeFileName(const QString &text)
+{
+    static const QString forbidden = QStringLiteral("<>:\"/\\|?*");
+    QString name;
+    for (const QChar c : text)
+        name += c.unicode() < 0x20 || forbidden.contains(c) ? QLatin1Char('_') : c;
+    // Windows drops blanks and dots at the end of a name.
+    while (name.endsWith(QLatin1Char(' ')) || name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    while (name.startsWith(QLatin1Char(' ')))
+        name.remove(0, 1);
+    return name.isEmpty() ? QStringLiteral("Parameter") : name;
+}
+
+QString offeredProjectName(const QString &current, const QString &place)
+{
+    if (!current.isEmpty() && !isCardFile(current))
+        return fileNamePart(current);
+    return safeFileName(place) + QStringLiteral(".dat");
+}
+
+QString offeredPdfPath(const QString &current, const QString &place, const QString &folder)
+{
+    const QString name = offeredProjectName(current, place);
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > 0 ? name.left(dot) : name;
+    QString start = folder;
+    if (!start.endsWith(QLatin1Char('/')))
+        start += QLatin1Char('/');
+    return start + base + QStringLiteral(".pdf");
+}
+
+namespace RecentFiles {
+
+QStringList added(const QStringList &list, const QString &path)
+{
+    QStringList result = removed(list, path);
+    result.prepend(path);
+    while (result.size() > Limit)
+        result.removeLast();
+    return result;
+}
+
+QStringList removed(const QStringList &list, const QString &path)
+{
+    QStringList result = list;
+    result.removeAll(path);
+    return result;
+}
+
+QString entryText(int number, const QString &path)
+{
+    const QFileInfo info(path);
+    QString shown = info.fileName();
+    if (isCardFile(path))
+        shown = tr("%1 (SD-Karte, %2)").arg(shown, QDir::toNativeSeparators(info.absolutePath()));
+    shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return QStringLiteral("&%1 %2").arg(number).arg(shown);
+}
+
+QStringList fromStored(const QStringList &stored)
+{
+    QStringList result;
+    for (const QString &path : stored) {
+        if (!path.isEmpty() && QFileInfo(path).isAbsolute() && !result.contains(path) &&
+            result.size() < Limit)
+            result.append(path);
+    }
+    return result;
+}
+
+} // namespace RecentFiles
