@@ -7,9 +7,12 @@
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTimeEdit>
 #include <QTimer>
 
@@ -73,6 +76,7 @@ public:
             *title = box->windowTitle();
             *text = box->text();
             *icon = box->icon();
+            informative = box->informativeText();
             if (box->standardButtons() != QMessageBox::Ok)
                 unexpected.append(QStringLiteral("buttons other than OK"));
             box->button(QMessageBox::Ok)->click();
@@ -107,6 +111,7 @@ public:
                 return false;
             *title = box->windowTitle();
             *text = box->text();
+            defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
             if (parent && box->parentWidget() != parent)
                 unexpected.append(QStringLiteral("question with another parent"));
             if (box->icon() != icon)
@@ -128,6 +133,9 @@ public:
 
     bool allAnswered() const { return queue.isEmpty(); }
     QStringList unexpected;
+    // Of the last error box and question answered.
+    QString informative;
+    QString defaultButton;
 
 private:
     void check()
@@ -259,6 +267,16 @@ private slots:
     void staleStart();
     void exportStaleStart_data();
     void exportStaleStart();
+    void errorBoxNamesFileAndReason_data();
+    void errorBoxNamesFileAndReason();
+    void cardQuestion_data();
+    void cardQuestion();
+    void startQuestionOnWayToCard_data();
+    void startQuestionOnWayToCard();
+    void statusLineAfterWrite();
+    void newSet_data();
+    void newSet();
+    void recentFiles();
 
 private:
     QLineEdit *nameEdit() { return window->findChild<QLineEdit *>(QStringLiteral("editName")); }
@@ -385,8 +403,7 @@ void TestProjectFiles::readFile()
     const FileStatus status = readParameterFile(path(QStringLiteral("p.dat")), &record);
     QCOMPARE(status.failure, failure);
     QCOMPARE(status.size, size);
-    QCOMPARE(toBytes(record),
-             failure == FileFailure::None ? content : toBytes(zeroParameterSet()));
+    QCOMPARE(toBytes(record), failure == FileFailure::None ? content : toBytes(zeroParameterSet()));
 }
 
 void TestProjectFiles::sizeTestedBeforeReading()
@@ -687,6 +704,7 @@ void TestProjectFiles::writeFailureShowsError()
     trigger("actionSaveAs");
 
     checkErrorBox(QStringLiteral("Fehler beim Schreiben der Datei !"));
+    QCOMPARE(answers->informative, target + QStringLiteral("\nDer Ordner existiert nicht."));
     QCOMPARE(window->currentFileName(), target); // kept also after the failure
     QVERIFY(!QFileInfo::exists(folder));
     QCOMPARE(filesInDir(), QStringList());
@@ -729,8 +747,13 @@ void TestProjectFiles::exportToCard()
     QCOMPARE(QDir(card).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("ZEPHASET.DAT")});
 
+    // Another device's name now: the card is only written when the user says so.
     nameEdit()->setText(QStringLiteral("nochmal"));
+    QString questionTitle, questionText;
+    answers->expectQuestion(window, QMessageBox::Warning, &questionTitle, &questionText,
+                            QStringLiteral("\u00dcberschreiben"));
     trigger("actionSave");
+    QCOMPARE(questionTitle, QStringLiteral("SD-Karte"));
     QCOMPARE(readLatin1(contentOf(cardFile).constData() + 448, 48), QStringLiteral("nochmal"));
     QCOMPARE(contentOf(cardFile).size(), 512);
     QCOMPARE(contentOf(project), projectContent);
@@ -1205,6 +1228,347 @@ void TestProjectFiles::exportStaleStart()
         QCOMPARE(stored,
                  QDateTime(start.date(), QTime(start.time().hour(), start.time().minute())));
     }
+}
+
+void TestProjectFiles::errorBoxNamesFileAndReason_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("too long") << QByteArray(600, 'x')
+                              << "Die Datei ist 600 Bytes gro\u00df; eine Parameterdatei hat genau "
+                                 "512 Bytes.";
+    QTest::newRow("empty") << QByteArray() << "Die Datei ist leer.";
+    QTest::newRow("no signature") << QByteArray(512, 'x')
+                                  << "Die Datei beginnt nicht mit der Kennung ZEPHASETV30.";
+}
+
+void TestProjectFiles::errorBoxNamesFileAndReason()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    const QString file = path(QStringLiteral("fremd.dat"));
+    writeContent(file, content);
+    answers->expectMessageBox(&boxTitle, &boxText, &boxIcon);
+    window->openProjectFile(file);
+    checkErrorBox(QStringLiteral("Datei ist keine Klimora Parameter Datei !"));
+    QCOMPARE(answers->informative, file + QLatin1Char('\n') + reason);
+}
+
+namespace {
+
+QByteArray deviceRecord(const QString &name, const QString &place)
+{
+    ParameterSet record = defaultParameterSet();
+    copyLatin1(record.name, name, Record::NameWidth);
+    copyLatin1(record.place, place, Record::PlaceWidth);
+    return toBytes(record);
+}
+
+} // namespace
+
+// The card holds Keller's record and is the current file; the form is then
+// changed and "Speichern" pressed.
+void TestProjectFiles::cardQuestion_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QByteArray>("cardNow"); // what lies on the card when saving; empty: none
+    QTest::addColumn<QString>("answer");     // empty: no question expected
+    QTest::addColumn<QString>("written");    // "card", "project" or "nothing"
+    const QByteArray keller = deviceRecord(QStringLiteral("Keller"), QStringLiteral("Keller Nord"));
+    QTest::newRow("other device, overwrite") << "Bad"
+                                             << "OG" << keller << "\u00dcberschreiben"
+                                             << "card";
+    QTest::newRow("other device, cancel") << "Bad"
+                                          << "OG" << keller << "Abbrechen"
+                                          << "nothing";
+    QTest::newRow("other device, save as") << "Bad"
+                                           << "OG" << keller << "Speichern unter\u2026"
+                                           << "project";
+    QTest::newRow("only the place differs") << "Keller"
+                                            << "OG" << keller << "Abbrechen"
+                                            << "nothing";
+    QTest::newRow("same device") << "Keller"
+                                 << "Keller Nord" << keller << ""
+                                 << "card";
+    QTest::newRow("card is no record") << "Bad"
+                                       << "OG" << QByteArray(512, 'x') << ""
+                                       << "card";
+    QTest::newRow("card missing") << "Bad"
+                                  << "OG" << QByteArray() << ""
+                                  << "card";
+}
+
+void TestProjectFiles::cardQuestion()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, place);
+    QFETCH(QByteArray, cardNow);
+    QFETCH(QString, answer);
+    QFETCH(QString, written);
+
+    QDir(dir->path()).mkdir(QStringLiteral("karte"));
+    const QString card = path(QStringLiteral("karte/zephaset.dat")); // any case is the card
+    writeContent(card, deviceRecord(QStringLiteral("Keller"), QStringLiteral("Keller Nord")));
+    window->openProjectFile(card);
+    QCOMPARE(window->currentFileName(), card);
+    if (cardNow.isEmpty())
+        QVERIFY(QFile::remove(card));
+    else
+        writeContent(card, cardNow);
+
+    setStart(QDateTime::currentDateTime());
+    nameEdit()->setText(name);
+    window->findChild<QLineEdit *>(QStringLiteral("editPlace"))->setText(place);
+    QString title, text;
+    if (!answer.isEmpty())
+        answers->expectQuestion(window, QMessageBox::Warning, &title, &text, answer);
+    const QString project = path(QStringLiteral("OG.dat"));
+    if (written == QLatin1String("project"))
+        answers->expectSaveName(project);
+    trigger("actionSave");
+
+    QVERIFY(answers->allAnswered());
+    if (!answer.isEmpty()) {
+        QCOMPARE(title, QStringLiteral("SD-Karte"));
+        QCOMPARE(answers->defaultButton, QStringLiteral("Abbrechen"));
+        QCOMPARE(text, QStringLiteral("Auf der Karte ") + card +
+                           QStringLiteral(" steht die Konfiguration f\u00fcr \u201eKeller\u201c "
+                                          "(Keller Nord).\nMit \u201e") +
+                           name + QStringLiteral("\u201c (") + place +
+                           QStringLiteral(") \u00fcberschreiben?"));
+    }
+    const QByteArray form = toBytes(window->parameters());
+    if (written == QLatin1String("card")) {
+        QCOMPARE(contentOf(card), form);
+        QCOMPARE(window->currentFileName(), card);
+    } else {
+        QCOMPARE(contentOf(card), cardNow);
+    }
+    if (written == QLatin1String("project")) {
+        QCOMPARE(contentOf(project), form);
+        QCOMPARE(window->currentFileName(), project);
+    } else {
+        QVERIFY(!QFileInfo::exists(project));
+    }
+}
+
+void TestProjectFiles::startQuestionOnWayToCard_data()
+{
+    QTest::addColumn<QString>("way");         // "save" onto the opened card, or "save as"
+    QTest::addColumn<QString>("cardName");    // of the card question; empty: none
+    QTest::addColumn<QString>("startAnswer"); // empty: no start question expected
+    QTest::addColumn<QString>("written");     // "card", "project" or "nothing"
+    QTest::newRow("overwritten, then kept") << "save"
+                                            << "\u00dcberschreiben"
+                                            << "Beibehalten"
+                                            << "card";
+    QTest::newRow("overwritten, then cancelled") << "save"
+                                                 << "\u00dcberschreiben"
+                                                 << "Abbrechen"
+                                                 << "nothing";
+    QTest::newRow("card question cancelled") << "save"
+                                             << "Abbrechen"
+                                             << ""
+                                             << "nothing";
+    QTest::newRow("saved elsewhere") << "save"
+                                     << "Speichern unter\u2026"
+                                     << ""
+                                     << "project";
+    QTest::newRow("save as onto a card") << "save as"
+                                         << ""
+                                         << "Auf jetzt setzen"
+                                         << "card";
+}
+
+void TestProjectFiles::startQuestionOnWayToCard()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, cardName);
+    QFETCH(QString, startAnswer);
+    QFETCH(QString, written);
+
+    QDir(dir->path()).mkdir(QStringLiteral("karte"));
+    const QString card = path(QStringLiteral("karte/ZEPHASET.DAT"));
+    const QByteArray keller = deviceRecord(QStringLiteral("Keller"), QStringLiteral("Keller Nord"));
+    writeContent(card, keller);
+    if (way == QLatin1String("save"))
+        window->openProjectFile(card);
+    nameEdit()->setText(QStringLiteral("Bad"));
+    const QDateTime stale = QDateTime::currentDateTime().addSecs(-7200);
+    setStart(stale);
+
+    QString title, text, startTitle, startText;
+    const QString project = path(QStringLiteral("Bad.dat"));
+    QString replaceTitle, replaceText;
+    if (way == QLatin1String("save as")) {
+        answers->expectSaveName(card);
+        // The dialog's own question about the existing file.
+        answers->expectQuestion(nullptr, QMessageBox::Warning, &replaceTitle, &replaceText,
+                                QStringLiteral("Ja"));
+    }
+    if (!cardName.isEmpty())
+        answers->expectQuestion(window, QMessageBox::Warning, &title, &text, cardName);
+    if (written == QLatin1String("project"))
+        answers->expectSaveName(project);
+    if (!startAnswer.isEmpty())
+        answers->expectQuestion(window, QMessageBox::Question, &startTitle, &startText,
+                                startAnswer);
+    trigger(way == QLatin1String("save") ? "actionSave" : "actionSaveAs");
+
+    QVERIFY(answers->allAnswered());
+    if (!startAnswer.isEmpty())
+        QCOMPARE(startTitle, QStringLiteral("Einlegezeitpunkt"));
+    if (written == QLatin1String("card")) {
+        QCOMPARE(contentOf(card), toBytes(window->parameters()));
+        const QDateTime onCard = startIn(contentOf(card));
+        if (startAnswer == QLatin1String("Beibehalten"))
+            QCOMPARE(onCard,
+                     QDateTime(stale.date(), QTime(stale.time().hour(), stale.time().minute())));
+        else
+            QVERIFY(onCard.secsTo(QDateTime::currentDateTime()) < 120);
+    } else {
+        QCOMPARE(contentOf(card), keller);
+    }
+    QCOMPARE(QFileInfo::exists(project), written == QLatin1String("project"));
+}
+
+void TestProjectFiles::statusLineAfterWrite()
+{
+    QStatusBar *status = window->findChild<QStatusBar *>();
+    QVERIFY(status);
+    QCOMPARE(status->currentMessage(), QString());
+
+    const QString project = path(QStringLiteral("Haus.dat"));
+    expectChoice(project);
+    trigger("actionSaveAs");
+    QCOMPARE(status->currentMessage(), QStringLiteral("Gespeichert: ") + project);
+
+    QDir(dir->path()).mkdir(QStringLiteral("karte"));
+    const QString card = path(QStringLiteral("karte"));
+    setStart(QDateTime::currentDateTime());
+    expectChoice(card);
+    trigger("actionExport");
+    QCOMPARE(status->currentMessage(),
+             QStringLiteral("Auf SD-Karte geschrieben und gepr\u00fcft: ") + card +
+                 QStringLiteral("/ZEPHASET.DAT"));
+
+    // A failure keeps its box and says nothing below.
+    status->clearMessage();
+    QDir(card).removeRecursively();
+    answers->expectMessageBox(&boxTitle, &boxText, &boxIcon);
+    trigger("actionSave");
+    checkErrorBox(QStringLiteral("Fehler beim Schreiben der Datei !"));
+    QCOMPARE(status->currentMessage(), QString());
+}
+
+void TestProjectFiles::newSet_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<QString>("answer"); // empty: no question expected
+    QTest::newRow("nothing changed") << false << "";
+    QTest::newRow("changes discarded") << true << "Ja";
+    QTest::newRow("changes kept") << true << "Nein";
+}
+
+void TestProjectFiles::newSet()
+{
+    QFETCH(bool, edited);
+    QFETCH(QString, answer);
+    const QString file = path(QStringLiteral("Haus.dat"));
+    writeContent(file, recordWithName(QStringLiteral("aus der Datei")));
+    window->openProjectFile(file);
+    window->findChild<QSlider *>(QStringLiteral("slideMinTemp"))->setValue(-20);
+    setStart(QDateTime(QDate(2020, 1, 1), QTime(8, 0)));
+    if (edited)
+        nameEdit()->setText(QStringLiteral("bearbeitet"));
+    else
+        window->openProjectFile(file);
+    const QByteArray before = toBytes(window->parameters());
+
+    QString title, text;
+    if (!answer.isEmpty())
+        answers->expectQuestion(window, QMessageBox::Question, &title, &text, answer);
+    QAction *actionNew = window->findChild<QAction *>(QStringLiteral("actionNew"));
+    QVERIFY(actionNew);
+    QCOMPARE(actionNew->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+    QCOMPARE(window->findChild<QMenu *>(QStringLiteral("menuText"))->actions().first(), actionNew);
+    actionNew->trigger();
+
+    QVERIFY(answers->allAnswered());
+    if (answer == QLatin1String("Nein")) {
+        QCOMPARE(nameEdit()->text(), QStringLiteral("bearbeitet"));
+        QCOMPARE(window->currentFileName(), file);
+        QCOMPARE(toBytes(window->parameters()), before);
+        return;
+    }
+    if (!answer.isEmpty())
+        QVERIFY(text.endsWith(QStringLiteral("neu beginnen?")));
+    QCOMPARE(window->currentFileName(), QString());
+    QCOMPARE(nameEdit()->text(), QStringLiteral("ZEPHA Testger\u00e4t"));
+    QCOMPARE(window->findChild<QSlider *>(QStringLiteral("slideMinTemp"))->value(), 5);
+    const QDateTime start(window->findChild<QDateEdit *>(QStringLiteral("editDate"))->date(),
+                          window->findChild<QTimeEdit *>(QStringLiteral("editTime"))->time());
+    QVERIFY(qAbs(start.secsTo(QDateTime::currentDateTime())) < 120);
+    QVERIFY(!window->isFormModified());
+}
+
+void TestProjectFiles::recentFiles()
+{
+    QStringList files;
+    for (const char *name : {"a.dat", "b.dat", "c.dat"}) {
+        files << path(QString::fromLatin1(name));
+        writeContent(files.last(), recordWithName(QString::fromLatin1(name)));
+        window->openProjectFile(files.last());
+    }
+    QDir(dir->path()).mkdir(QStringLiteral("karte"));
+    const QString card = path(QStringLiteral("karte/ZEPHASET.DAT"));
+    setStart(QDateTime::currentDateTime());
+    expectChoice(path(QStringLiteral("karte")));
+    trigger("actionExport");
+    // Opened again, a file moves to the front.
+    window->openProjectFile(files.at(0));
+    QCOMPARE(window->recentFileList(), (QStringList{files.at(0), card, files.at(2), files.at(1)}));
+
+    auto *menu = window->findChild<QMenu *>(QStringLiteral("menuRecent"));
+    QVERIFY(menu);
+    QCOMPARE(menu->title(), QStringLiteral("Zuletzt &ge\u00f6ffnet"));
+    QList<QAction *> entries = menu->actions();
+    QCOMPARE(entries.size(), 4);
+    QCOMPARE(entries.at(0)->text(), QStringLiteral("&1 a.dat"));
+    QCOMPARE(entries.at(0)->toolTip(), files.at(0));
+    QCOMPARE(entries.at(1)->text(), QStringLiteral("&2 ZEPHASET.DAT (SD-Karte, ") +
+                                        path(QStringLiteral("karte")) + QLatin1Char(')'));
+
+    // Chosen, an entry opens its file.
+    entries.at(2)->trigger();
+    QCOMPARE(window->currentFileName(), files.at(2));
+    QCOMPARE(nameEdit()->text(), QStringLiteral("c.dat"));
+
+    // A project file that is gone leaves the list; a card not inserted stays.
+    auto *status = window->findChild<QStatusBar *>();
+    QVERIFY(QFile::remove(files.at(1)));
+    menu->actions().last()->trigger();
+    QVERIFY(!window->recentFileList().contains(files.at(1)));
+    QVERIFY(status->currentMessage().contains(files.at(1)));
+    QCOMPARE(window->currentFileName(), files.at(2));
+
+    QVERIFY(QFile::remove(card));
+    const int cardIndex = window->recentFileList().indexOf(card);
+    menu->actions().at(cardIndex)->trigger();
+    QVERIFY(window->recentFileList().contains(card));
+    QCOMPARE(status->currentMessage(), QStringLiteral("SD-Karte nicht gefunden: ") + card);
+    QCOMPARE(window->currentFileName(), files.at(2));
+
+    // At most eight.
+    for (int i = 0; i < 10; ++i) {
+        const QString file = path(QStringLiteral("n%1.dat").arg(i));
+        writeContent(file, recordWithName(QStringLiteral("n")));
+        window->openProjectFile(file);
+    }
+    QCOMPARE(window->recentFileList().size(), 8);
+    QCOMPARE(menu->actions().size(), 8);
+    QCOMPARE(window->recentFileList().first(), path(QStringLiteral("n9.dat")));
 }
 
 KLIMORA_TEST_MAIN(TestProjectFiles)
