@@ -10,6 +10,7 @@
 void MainWindow::markFormUnchanged()
 {
     formBaseline = valuesToRecord(formValues());
+    s_updateTitle();
 }
 
 bool MainWindow::confirmDiscardChanges(const QString &question)

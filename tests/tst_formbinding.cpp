@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTimeEdit>
 
 #include <cstring>
@@ -43,6 +44,8 @@ private slots:
     void collect();
     void textAsRecordHoldsIt_data();
     void textAsRecordHoldsIt();
+    void noteWhenInputAltered_data();
+    void noteWhenInputAltered();
     void roundTrip();
 
 private:
@@ -365,6 +368,19 @@ void TestFormBinding::textAsRecordHoldsIt_data()
     QTest::newRow("48th character refused")
         << "editName" << QString(46, QLatin1Char('n')) << 46 << false << "xy"
         << QString(46, QLatin1Char('n')) + QLatin1Char('x') << 47;
+    const QString thirtyEmoji = emoji.repeated(30);
+    QTest::newRow("30 emoji pasted into the place")
+        << "editPlace"
+        << "" << 0 << true << thirtyEmoji << QString(15, QLatin1Char('?')) << 15;
+    QTest::newRow("30 emoji pasted into the name")
+        << "editName"
+        << "" << 0 << true << thirtyEmoji << QString(30, QLatin1Char('?')) << 30;
+    QTest::newRow("60 emoji pasted into the name")
+        << "editName"
+        << "" << 0 << true << emoji.repeated(60) << QString(47, QLatin1Char('?')) << 47;
+    QTest::newRow("control characters pasted")
+        << "editName"
+        << "" << 0 << true << QStringLiteral("a\tb\nc\u0085d\u0007e") << "a?b?c?d?e" << 9;
     QTest::newRow("16th character refused")
         << "editPlace" << QString(14, QLatin1Char('p')) << 14 << true << "xy"
         << QString(14, QLatin1Char('p')) + QLatin1Char('x') << 15;
@@ -406,6 +422,44 @@ void TestFormBinding::textAsRecordHoldsIt()
     const_cast<ParameterSet &>(other.parameters()) = collected;
     other.recordToForm();
     QCOMPARE(other.findChild<QLineEdit *>(field)->text(), shown);
+}
+
+void TestFormBinding::noteWhenInputAltered_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("cut") << "editPlace" << QString(15, QLatin1Char('p')) << "x"
+                         << "Standort: h\u00f6chstens 15 Zeichen";
+    QTest::newRow("replaced") << "editName"
+                              << "Bad"
+                              << "\u20ac"
+                              << "Ger\u00e4tename: Zeichen, die das Ger\u00e4t nicht zeigen kann, "
+                                 "werden zu \u201e?\u201c";
+    QTest::newRow("neither") << "editName"
+                             << "Bad"
+                             << "x"
+                             << "";
+}
+
+void TestFormBinding::noteWhenInputAltered()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(QString, note);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *edit = window->findChild<QLineEdit *>(field);
+    auto *status = window->findChild<QStatusBar *>();
+    QVERIFY(edit && status);
+    edit->setText(before);
+    status->clearMessage();
+    edit->setFocus();
+    edit->end(false);
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, typed, Qt::NoModifier);
+    QCOMPARE(status->currentMessage(), note);
 }
 
 void TestFormBinding::roundTrip()

@@ -48,6 +48,7 @@ private slots:
     void actions();
     void tabOrder();
     void retranslateKeepsValues();
+    void everyControlExplainsItself();
 
 private:
     QMainWindow *win = nullptr;
@@ -535,6 +536,35 @@ void TestMainForm::retranslateKeepsValues()
     QCOMPARE(ui.editDate->displayFormat(), QStringLiteral("dd.MM.yyyy"));
     // The placeholder is a form text: retranslating puts it back, like the form does.
     QCOMPARE(ui.labelHintA->text(), QStringLiteral("X"));
+}
+
+void TestMainForm::everyControlExplainsItself()
+{
+    QStringList without;
+    const QList<QWidget *> widgets = win->centralWidget()->findChildren<QWidget *>();
+    int controls = 0;
+    for (QWidget *w : widgets) {
+        const bool control = qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QSlider *>(w) ||
+                             qobject_cast<QLCDNumber *>(w) || qobject_cast<QLineEdit *>(w);
+        // The editors' own inner line edits carry no tip of their own.
+        if (!control || qobject_cast<QAbstractSpinBox *>(w->parentWidget()))
+            continue;
+        ++controls;
+        if (w->toolTip().isEmpty())
+            without << w->objectName();
+    }
+    QVERIFY(controls > 0);
+    QVERIFY2(without.isEmpty(), qPrintable(without.join(QStringLiteral(", "))));
+    QVERIFY(!win->findChild<QLabel *>(QStringLiteral("labelHintA"))->toolTip().isEmpty());
+    QVERIFY(win->findChild<QLineEdit *>(QStringLiteral("editPlace"))
+                ->toolTip()
+                .contains(QStringLiteral("15 Zeichen")));
+    QVERIFY(win->findChild<QLineEdit *>(QStringLiteral("editName"))
+                ->toolTip()
+                .contains(QStringLiteral("47 Zeichen")));
+    QVERIFY(win->findChild<QSlider *>(QStringLiteral("slideHystHumid"))
+                ->toolTip()
+                .contains(QStringLiteral("g/kg")));
 }
 
 KLIMORA_TEST_MAIN(TestMainForm)

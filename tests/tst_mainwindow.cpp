@@ -1,11 +1,14 @@
 #include "app/dockposition.h"
 #include "app/mainwindow.h"
+#include "params/parameterfile.h"
 #include "simulation/simulationclass.h"
 #include "testsupport.h"
 
 #include <QDialogButtonBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QWindow>
 
 class TestMainWindow : public QObject
 {
@@ -24,6 +27,8 @@ private slots:
     void quitKeys_data();
     void quitKeys();
     void simulationMenuMnemonic();
+    void titleNamesCurrentFile();
+    void statusBarBelowForm();
 };
 
 void TestMainWindow::dockArithmetic_data()
@@ -209,6 +214,60 @@ void TestMainWindow::simulationMenuMnemonic()
     QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
     QTRY_VERIFY(menu->isVisible());
     menu->close();
+}
+
+// What the window system is told, not only the widget's own title.
+void TestMainWindow::titleNamesCurrentFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString program = QStringLiteral(" \u2014 Klimora-Vuvir V 2.1");
+    auto shown = [&window] { return window.windowHandle()->title(); };
+    QCOMPARE(shown(), QStringLiteral("Klimora-Vuvir V 2.1"));
+
+    const QString project = dir.filePath(QStringLiteral("Keller.dat"));
+    QVERIFY(writeParameterFile(project, defaultParameterSet()).ok());
+    window.openProjectFile(project);
+    QCOMPARE(shown(), QStringLiteral("Keller.dat") + program);
+
+    auto *name = window.findChild<QLineEdit *>(QStringLiteral("editName"));
+    name->setText(QStringLiteral("Bad"));
+    QCOMPARE(shown(), QStringLiteral("Keller.dat*") + program);
+    QVERIFY(window.isWindowModified());
+    // Undone by hand, the form is what the file holds again.
+    name->setText(QStringLiteral("ZEPHA Testger\u00e4t"));
+    QCOMPARE(shown(), QStringLiteral("Keller.dat") + program);
+
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("karte")));
+    const QString card = dir.filePath(QStringLiteral("karte/ZEPHASET.DAT"));
+    QVERIFY(writeParameterFile(card, defaultParameterSet()).ok());
+    window.openProjectFile(card);
+    QCOMPARE(shown(), QStringLiteral("ZEPHASET.DAT (SD-Karte)") + program);
+    window.findChild<QSlider *>(QStringLiteral("slideMaxTemp"))->setValue(30);
+    QCOMPARE(shown(), QStringLiteral("ZEPHASET.DAT* (SD-Karte)") + program);
+
+    const QString odd = dir.filePath(QStringLiteral("a[*]b.dat"));
+    QVERIFY(writeParameterFile(odd, defaultParameterSet()).ok());
+    window.openProjectFile(odd);
+    QCOMPARE(shown(), QStringLiteral("a[*]b.dat") + program);
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+}
+
+// The status bar adds its height to the window's minimum; the form keeps its own.
+void TestMainWindow::statusBarBelowForm()
+{
+    MainWindow window;
+    QMainWindow bare;
+    Ui_MainDialog ui;
+    ui.setupUi(&bare);
+    auto *status = window.findChild<QStatusBar *>();
+    QVERIFY(status);
+    QCOMPARE(window.centralWidget()->minimumSizeHint(), bare.centralWidget()->minimumSizeHint());
+    QCOMPARE(window.minimumSizeHint().height(),
+             bare.minimumSizeHint().height() + status->sizeHint().height());
 }
 
 KLIMORA_TEST_MAIN(TestMainWindow)

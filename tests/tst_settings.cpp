@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 #include "app/settingsdefaults.h"
 #include "app/windowfit.h"
+#include "params/parameterfile.h"
 #include "simulation/simulationclass.h"
 #include "testsupport.h"
 
@@ -9,6 +10,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -117,6 +119,7 @@ private slots:
     void storedIntervalZero();
     void settingsNotStored_data();
     void settingsNotStored();
+    void recentFilesKept();
 
 private:
     void checkDefaultForm(const MainWindow &window);
@@ -499,6 +502,33 @@ void TestSettings::settingsNotStored()
                                   "werden.")
                        .arg(file));
     QVERIFY(!window->isVisible());
+}
+
+void TestSettings::recentFilesKept()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList files;
+    {
+        const auto window = start();
+        QVERIFY(window->recentFileList().isEmpty());
+        for (const char *name : {"Keller.dat", "Bad.dat"}) {
+            files.prepend(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(writeParameterFile(files.first(), defaultParameterSet()).ok());
+            window->openProjectFile(files.first());
+        }
+        QVERIFY(window->close());
+        QSettings settings = store();
+        QCOMPARE(settings.value(QStringLiteral("RecentFiles")).toStringList(), files);
+        // Only the one new key joins the stored ones.
+        QCOMPARE(settings.allKeys().size(), 9);
+    }
+    const auto window = start();
+    QCOMPARE(window->recentFileList(), files);
+    const QList<QAction *> entries =
+        window->findChild<QMenu *>(QStringLiteral("menuRecent"))->actions();
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries.first()->text(), QStringLiteral("&1 Bad.dat"));
 }
 
 KLIMORA_TEST_MAIN(TestSettings)
