@@ -20,6 +20,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -291,7 +292,7 @@ void TestReport::init()
     QLocale::setDefault(QLocale::c());
     win = new MainWindow;
     fillForm(win);
-    QFile::remove(QDir::homePath() + QStringLiteral("/print.pdf"));
+    QFile::remove(QDir::homePath() + QStringLiteral("/Raum 1.17.pdf"));
 }
 
 void TestReport::cleanup()
@@ -617,7 +618,7 @@ void TestReport::previews()
     QCOMPARE(preview.pages, 1);
     if (pdf) {
         QCOMPARE(preview.format, QPrinter::PdfFormat);
-        QCOMPARE(preview.outputFile, home + QStringLiteral("/print.pdf"));
+        QCOMPARE(preview.outputFile, home + QStringLiteral("/Raum 1.17.pdf"));
     }
     QCOMPARE(filesIn(home), homeBefore);
     QCOMPARE(filesIn(out.path()), outBefore);
@@ -658,16 +659,16 @@ void TestReport::pdfPrintButton_data()
 {
     QTest::addColumn<QString>("typed");   // into the save dialog, below the test folder
     QTest::addColumn<bool>("cancel");     // the save dialog
-    QTest::addColumn<bool>("oldFile");    // a print.pdf already lies in the offered folder
+    QTest::addColumn<bool>("oldFile");    // a PDF already lies in the offered folder
     QTest::addColumn<QString>("written"); // "~/" for the home folder, else below the test folder
     QTest::addColumn<bool>("staysOpen");
     QTest::addColumn<bool>("landscape"); // chosen in the preview before printing
     QTest::addColumn<bool>("errorBox");
 
-    QTest::newRow("offered name") << "" << false << false << "~/print.pdf" << false << false
+    QTest::newRow("offered name") << "" << false << false << "~/Raum 1.17.pdf" << false << false
                                   << false;
     QTest::newRow("offered name replaces an old file")
-        << "" << false << true << "~/print.pdf" << false << false << false;
+        << "" << false << true << "~/Raum 1.17.pdf" << false << false << false;
     QTest::newRow("typed name") << "bericht.pdf" << false << false << "bericht.pdf" << false
                                 << false << false;
     QTest::newRow("typed without suffix")
@@ -694,7 +695,7 @@ void TestReport::pdfPrintButton()
     QFETCH(bool, errorBox);
 
     const QString home = QDir::homePath();
-    const QString offered = home + QStringLiteral("/print.pdf");
+    const QString offered = home + QStringLiteral("/Raum 1.17.pdf");
     QTemporaryDir target;
     QVERIFY(target.isValid());
     if (oldFile) {
@@ -779,6 +780,14 @@ void TestReport::pdfPrintButton()
     QCOMPARE(filesIn(home), expectedHome);
     QCOMPARE(filesIn(target.path()), expectedTarget);
     if (!file.isEmpty()) {
+        QCOMPARE(win->findChild<QStatusBar *>()->currentMessage(),
+                 QStringLiteral("PDF gespeichert: ") + file);
+        const QString info = runTool(QStringLiteral("pdfinfo"), {file});
+        QVERIFY2(info.contains(QStringLiteral("Title:           Klimora-Vuvir \u2013 Klimalogger "
+                                              "B\u00fcro 2\n")),
+                 qPrintable(info));
+        QVERIFY2(info.contains(QStringLiteral("Creator:         Klimora-Vuvir V 2.1\n")),
+                 qPrintable(info));
         const PdfText pdf = readWords(file);
         QCOMPARE(findPhrase(pdf, QStringLiteral("Klimora Einstellungen")).size(), 1);
         QCOMPARE(findPhrase(pdf, QStringLiteral("Klimalogger Büro 2")).size(), 1);
@@ -919,16 +928,22 @@ void TestReport::pdfOfferedAtHomeWithoutProjectDir()
     QFile::remove(TestSupport::settingsFile());
 
     ModalGuard guard;
-    QString offered;
-    whenModal([&offered] {
+    QString offered, printTip;
+    whenModal([&offered, &printTip] {
         auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
         if (!preview)
             return;
         offered = preview->printer()->outputFileName();
+        const QString print = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+        for (QAction *action : preview->findChildren<QAction *>()) {
+            if (action->text() == print)
+                printTip = action->toolTip();
+        }
         preview->reject();
     });
     widget<QAction>("actionExportPDF")->trigger();
-    QCOMPARE(offered, QDir::homePath() + QStringLiteral("/print.pdf"));
+    QCOMPARE(offered, QDir::homePath() + QStringLiteral("/Veltrix GmbH.pdf"));
+    QCOMPARE(printTip, QStringLiteral("Als PDF speichern"));
 }
 
 KLIMORA_TEST_MAIN(TestReport)
