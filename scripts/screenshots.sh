@@ -140,10 +140,10 @@ shot_menu_datei() {
 }
 
 shot_report() {
-    # "Exportiere PDF" is the fifth entry of "Datei".
+    # "Exportiere PDF" is five steps below "Neu"; the empty "Zuletzt geöffnet" is skipped.
     keys "$main" alt+d
     wait_menu
-    xdotool key Down Down Down Down Return
+    xdotool key Down Down Down Down Down Return
     # shellcheck disable=SC2034 # all set by getwindowgeometry --shell
     local preview X Y WIDTH HEIGHT SCREEN WINDOW
     preview=$(wait_window "Klimora PDF Vorschau")
