@@ -19,6 +19,7 @@ TEST_PACKAGES=(
     dpkg-dev desktop-file-utils appstream shared-mime-info libx11-dev libxdamage-dev
     clang libclang-rt-14-dev
     lintian
+    cups cups-client cups-filters printer-driver-cups-pdf ghostscript
 )
 
 # missing_packages PACKAGE...
