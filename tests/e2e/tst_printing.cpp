@@ -75,6 +75,7 @@ private slots:
 
 private:
     QString startPrintServer();
+    void addDefaultQueue();
     QString run(const QString &tool, const QStringList &args, int *exitCode = nullptr,
                 int timeoutMs = 30000);
     bool startProgram();
@@ -103,6 +104,9 @@ void TestPrinting::initTestCase()
     const QString reason = startPrintServer();
     if (!reason.isEmpty())
         QSKIP(qPrintable(reason));
+    addDefaultQueue();
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(x.start(), "the X server did not start");
 }
 
@@ -136,8 +140,8 @@ QString TestPrinting::run(const QString &tool, const QStringList &args, int *exi
 }
 
 // Starts the print server on configuration, spool and logs of its own, with
-// a local socket instead of a port, and adds the queue as the default
-// printer. Returns why printing cannot be tested here, or nothing.
+// a local socket instead of a port. Returns why printing cannot be tested
+// here, or nothing.
 QString TestPrinting::startPrintServer()
 {
     const QString cupsdPath = findTool(QStringLiteral("cupsd"));
@@ -194,18 +198,21 @@ QString TestPrinting::startPrintServer()
         QTest::qWait(100);
     }
 
+    return QString();
+}
+
+void TestPrinting::addDefaultQueue()
+{
+    const QString lpadmin = findTool(QStringLiteral("lpadmin"));
     int code = -1;
     const QString added =
         run(lpadmin,
             {QStringLiteral("-p"), Queue, QStringLiteral("-E"), QStringLiteral("-v"),
              QUrl::fromLocalFile(jobFile).toString(), QStringLiteral("-P"), PrinterDescription},
             &code);
-    if (code != 0)
-        return QStringLiteral("the print server refused the queue: ") + added;
-    run(lpadmin, {QStringLiteral("-d"), Queue}, &code);
-    if (code != 0)
-        return QStringLiteral("the queue could not be made the default printer");
-    return QString();
+    QVERIFY2(code == 0, qPrintable(added));
+    const QString made = run(lpadmin, {QStringLiteral("-d"), Queue}, &code);
+    QVERIFY2(code == 0, qPrintable(made));
 }
 
 QString TestPrinting::serverLog() const
@@ -328,7 +335,11 @@ void TestPrinting::printedPageMatchesExportedPdf()
     QVERIFY2(x.waitForWindowGone(QStringLiteral("Klimora Druckvorschau"), 30000),
              "the print preview stayed open");
     QVERIFY2(waitForJobsDone(90000), qPrintable(serverLog()));
-    QVERIFY2(QFileInfo(jobFile).size() > 0, "the queue wrote nothing");
+    QFile job(jobFile);
+    QVERIFY2(job.open(QIODevice::ReadOnly), "the queue wrote nothing");
+    // PostScript: the job went through the queue's filters, not around them.
+    QVERIFY2(job.read(4) == "%!PS", "the queue did not write PostScript");
+    job.close();
 
     x.keys(main, QStringLiteral("alt+x"));
     QVERIFY(program.waitForFinished(15000));
