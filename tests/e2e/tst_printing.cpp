@@ -79,7 +79,7 @@ private:
     QString run(const QString &tool, const QStringList &args, int *exitCode = nullptr,
                 int timeoutMs = 30000);
     bool startProgram();
-    void clickPreviewPrintButton(const QString &preview);
+    QString pressPreviewPrintButton(const QString &preview, const QString &dialog);
     bool waitForJobsDone(int timeoutMs);
     QString serverLog() const;
     QImage rasterise(const QString &file, const QString &name);
@@ -242,17 +242,26 @@ bool TestPrinting::startProgram()
     return program.waitForStarted(10000);
 }
 
-// The preview's print button, last on its tool bar, has no key.
-void TestPrinting::clickPreviewPrintButton(const QString &preview)
+// The preview's print button, last on its tool bar, has no key. A click
+// that comes before the preview takes input is lost, so click until the
+// dialog it opens is there; once it is, the preview takes no more clicks.
+QString TestPrinting::pressPreviewPrintButton(const QString &preview, const QString &dialog)
 {
     const QString geometry = x.xdotool({QStringLiteral("getwindowgeometry"), preview});
     const QRegularExpressionMatch size =
         QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(geometry);
-    QVERIFY2(size.hasMatch(), qPrintable(geometry));
+    if (!size.hasMatch())
+        return QString();
     const int width = size.captured(1).toInt();
-    x.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), preview,
-               QString::number(width - 21), QStringLiteral("19"), QStringLiteral("click"),
-               QStringLiteral("1")});
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        x.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), preview,
+                   QString::number(width - 21), QStringLiteral("19"), QStringLiteral("click"),
+                   QStringLiteral("1")});
+        const QString id = x.waitForWindow(dialog, 5000);
+        if (!id.isEmpty())
+            return id;
+    }
+    return QString();
 }
 
 // Until the queue holds no unfinished job and has finished one; a job the
@@ -305,15 +314,22 @@ void TestPrinting::printedPageMatchesExportedPdf()
     // The PDF of the same form: "Exportiere PDF" is the fifth entry of "Datei",
     // and its save dialog offers print.pdf in the home folder.
     const QString pdf = work.path() + QStringLiteral("/user/home/print.pdf");
+    // An open menu is one more visible window of the program.
+    const auto programWindows = [this] {
+        return x
+            .xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                      QStringLiteral("--class"), QStringLiteral("Klimora-Vuvir")})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+            .size();
+    };
+    const int closed = programWindows();
     x.keys(main, QStringLiteral("alt+d"));
-    QTest::qWait(500);
+    QTRY_VERIFY_WITH_TIMEOUT(programWindows() > closed, 10000);
     x.xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
                QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
     const QString pdfPreview = x.waitForWindow(QStringLiteral("Klimora PDF Vorschau"), 20000);
     QVERIFY2(!pdfPreview.isEmpty(), "the PDF preview did not open");
-    QTest::qWait(700); // the tool bar is laid out once the preview has painted
-    clickPreviewPrintButton(pdfPreview);
-    const QString save = x.waitForWindow(QStringLiteral("PDF exportieren"), 10000);
+    const QString save = pressPreviewPrintButton(pdfPreview, QStringLiteral("PDF exportieren"));
     QVERIFY2(!save.isEmpty(), "the PDF save dialog did not open");
     QTest::qWait(300);
     x.keys(save, QStringLiteral("Return"));
@@ -326,9 +342,7 @@ void TestPrinting::printedPageMatchesExportedPdf()
     x.keys(main, QStringLiteral("ctrl+p"));
     const QString preview = x.waitForWindow(QStringLiteral("Klimora Druckvorschau"), 20000);
     QVERIFY2(!preview.isEmpty(), "the print preview did not open");
-    QTest::qWait(700);
-    clickPreviewPrintButton(preview);
-    const QString dialog = x.waitForWindow(QStringLiteral("Drucken"), 20000);
+    const QString dialog = pressPreviewPrintButton(preview, QStringLiteral("Drucken"));
     QVERIFY2(!dialog.isEmpty(), "the print dialog did not open");
     QTest::qWait(500);
     x.keys(dialog, QStringLiteral("Return"));
