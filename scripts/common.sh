@@ -18,6 +18,8 @@ TEST_PACKAGES=(
     poppler-utils xvfb xauth xdotool x11-utils imagemagick
     dpkg-dev desktop-file-utils appstream shared-mime-info libx11-dev libxdamage-dev
     clang libclang-rt-14-dev
+    lintian
+    cups cups-client cups-filters printer-driver-cups-pdf ghostscript
 )
 
 # missing_packages PACKAGE...

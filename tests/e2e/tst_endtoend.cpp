@@ -3,6 +3,8 @@
 // linked in; the settings file is read back through the toolkit's own INI
 // reader, the same way any other program would.
 
+#include "xsession.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -46,15 +48,11 @@ private slots:
 
 private:
     bool startProgram(const QStringList &arguments = QStringList());
-    QString waitForWindow(const QString &title, int timeoutMs);
-    bool waitForWindowGone(const QString &title, int timeoutMs);
     bool quitWithAltX();
     bool quitWithKeys(const QString &keys);
-    QString xdotool(const QStringList &args, int *exitCode = nullptr);
     QString iniPath() const;
 
-    QProcess xserver;
-    QString display;
+    XSession x;
     QScopedPointer<QTemporaryDir> sandbox;
     QProcess program;
 };
@@ -67,25 +65,12 @@ void TestEndToEnd::initTestCase()
         QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         QFAIL("Xvfb and xdotool are needed");
 
-    // -displayfd lets the server pick a free display and tell us which.
-    // -noreset: by default the server resets when its last client leaves,
-    // and a program started during that reset cannot connect.
-    xserver.setProcessChannelMode(QProcess::SeparateChannels);
-    xserver.start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                   QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                   QStringLiteral("tcp"), QStringLiteral("-noreset")});
-    QVERIFY(xserver.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(xserver.canReadLine(), 10000);
-    display = QStringLiteral(":") + QString::fromLatin1(xserver.readLine().trimmed());
-    QVERIFY(display.size() > 1);
+    QVERIFY2(x.start(), "the X server did not start");
 }
 
 void TestEndToEnd::cleanupTestCase()
 {
-    xserver.terminate();
-    if (!xserver.waitForFinished(5000))
-        xserver.kill();
+    x.stop();
 }
 
 void TestEndToEnd::init()
@@ -112,23 +97,9 @@ QString TestEndToEnd::iniPath() const
     return sandbox->path() + QStringLiteral("/config/Veltrix GmbH/Klimora.ini");
 }
 
-QString TestEndToEnd::xdotool(const QStringList &args, int *exitCode)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("xdotool"), args);
-    p.waitForFinished(15000);
-    if (exitCode)
-        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-}
-
 bool TestEndToEnd::startProgram(const QStringList &arguments)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
+    QProcessEnvironment env = x.environment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("HOME"), sandbox->path() + QStringLiteral("/home"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), sandbox->path() + QStringLiteral("/config"));
@@ -139,34 +110,6 @@ bool TestEndToEnd::startProgram(const QStringList &arguments)
     return program.waitForStarted(10000);
 }
 
-QString TestEndToEnd::waitForWindow(const QString &title, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        const QString ids =
-            xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                     QStringLiteral("--name"), QLatin1Char('^') + title + QLatin1Char('$')});
-        if (!ids.isEmpty())
-            return ids.split(QLatin1Char('\n')).first();
-        if (clock.elapsed() >= timeoutMs)
-            return QString();
-        QTest::qWait(200);
-    }
-}
-
-bool TestEndToEnd::waitForWindowGone(const QString &title, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!waitForWindow(title, 0).isEmpty()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(200);
-    }
-    return true;
-}
-
 bool TestEndToEnd::quitWithAltX()
 {
     return quitWithKeys(QStringLiteral("alt+x"));
@@ -174,12 +117,10 @@ bool TestEndToEnd::quitWithAltX()
 
 bool TestEndToEnd::quitWithKeys(const QString &keys)
 {
-    const QString id = waitForWindow(QStringLiteral("Klimora-Vuvir V 2.1"), 1000);
+    const QString id = x.waitForWindow(QStringLiteral("Klimora-Vuvir V 2.1"), 1000);
     if (id.isEmpty())
         return false;
-    // No window manager: give the main window the input focus by hand.
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
-    xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
+    x.keys(id, keys);
     return program.waitForFinished(15000);
 }
 
@@ -187,17 +128,15 @@ void TestEndToEnd::firstStartWritesDefaults()
 {
     QVERIFY(!QFile::exists(iniPath()));
     QVERIFY(startProgram());
-    QVERIFY2(!waitForWindow(QStringLiteral("Klimora-Vuvir V 2.1"), 20000).isEmpty(),
+    QVERIFY2(!x.waitForWindow(QStringLiteral("Klimora-Vuvir V 2.1"), 20000).isEmpty(),
              "the main window did not appear");
-    QVERIFY2(!waitForWindow(QStringLiteral("Simulation"), 10000).isEmpty(),
+    QVERIFY2(!x.waitForWindow(QStringLiteral("Simulation"), 10000).isEmpty(),
              "the simulation window did not appear");
     QTest::qWait(500); // let both windows paint before the picture is taken
 
     if (!artefactDir().isEmpty()) {
         QProcess shot;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display);
-        shot.setProcessEnvironment(env);
+        shot.setProcessEnvironment(x.environment());
         shot.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
                                               artefactDir() + QStringLiteral("/endtoend.png")});
         shot.waitForFinished(20000);
@@ -290,10 +229,10 @@ void TestEndToEnd::storedRecordComesBack()
     }
 
     QVERIFY(startProgram());
-    QVERIFY2(!waitForWindow(QStringLiteral("Klimora-Vuvir V 2.1"), 20000).isEmpty(),
+    QVERIFY2(!x.waitForWindow(QStringLiteral("Klimora-Vuvir V 2.1"), 20000).isEmpty(),
              "the main window did not appear");
     QTest::qWait(300);
-    QVERIFY(waitForWindow(QStringLiteral("Simulation"), 500).isEmpty());
+    QVERIFY(x.waitForWindow(QStringLiteral("Simulation"), 500).isEmpty());
     // The desktop's standard quit key ends it as Alt+X does.
     QVERIFY2(quitWithKeys(QStringLiteral("ctrl+q")), "Ctrl+Q did not end the program");
     QCOMPARE(program.exitCode(), 0);
@@ -334,15 +273,13 @@ void TestEndToEnd::fileGivenAtStart()
     if (relative)
         program.setWorkingDirectory(folder);
     QVERIFY(startProgram({relative ? QStringLiteral("Haus.dat") : file.fileName()}));
-    QVERIFY2(!waitForWindow(QStringLiteral("Klimora-Vuvir V 2.1"), 20000).isEmpty(),
+    QVERIFY2(!x.waitForWindow(QStringLiteral("Klimora-Vuvir V 2.1"), 20000).isEmpty(),
              "the main window did not appear");
-    const QString box = waitForWindow(QStringLiteral("Fehler"), accepted ? 1000 : 10000);
+    const QString box = x.waitForWindow(QStringLiteral("Fehler"), accepted ? 1000 : 10000);
     QCOMPARE(box.isEmpty(), accepted);
     if (!box.isEmpty()) {
-        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
-        xdotool(
-            {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("Return")});
-        QVERIFY2(waitForWindowGone(QStringLiteral("Fehler"), 10000), "the box did not close");
+        x.keys(box, QStringLiteral("Return"));
+        QVERIFY2(x.waitForWindowGone(QStringLiteral("Fehler"), 10000), "the box did not close");
     }
     QVERIFY2(quitWithAltX(), "Alt+X did not end the program");
     QCOMPARE(program.exitCode(), 0);
