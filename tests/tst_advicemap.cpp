@@ -423,8 +423,8 @@ void TestAdviceMap::menuOpensOneWindow()
     QSettings stored(TestSupport::settingsFile(), QSettings::IniFormat);
     QStringList keys = stored.allKeys();
     keys.sort();
-    QCOMPARE(keys, QStringList({"AppPos", "AppState", "ProjectDir", "Settings", "SimD", "SimPos",
-                                "SimV", "Version"}));
+    QCOMPARE(keys, QStringList({"AppPos", "AppState", "ProjectDir", "RecentFiles", "Settings",
+                                "SimD", "SimPos", "SimV", "Version"}));
 }
 
 void TestAdviceMap::mainFormLimitReachesMap()

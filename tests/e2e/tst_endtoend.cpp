@@ -15,6 +15,9 @@
 
 namespace {
 
+// The main window's title, with or without the current file's name before it.
+const QString AnyMainTitle = QStringLiteral("(.* )?Klimora-Vuvir V 2\\.1");
+
 QString programPath()
 {
     return QString::fromLocal8Bit(qgetenv("KLIMORA_PROGRAM"));
@@ -117,7 +120,7 @@ bool TestEndToEnd::quitWithAltX()
 
 bool TestEndToEnd::quitWithKeys(const QString &keys)
 {
-    const QString id = x.waitForWindow(QStringLiteral("Klimora-Vuvir V 2.1"), 1000);
+    const QString id = x.waitForWindow(AnyMainTitle, 1000);
     if (id.isEmpty())
         return false;
     x.keys(id, keys);
@@ -128,8 +131,7 @@ void TestEndToEnd::firstStartWritesDefaults()
 {
     QVERIFY(!QFile::exists(iniPath()));
     QVERIFY(startProgram());
-    QVERIFY2(!x.waitForWindow(QStringLiteral("Klimora-Vuvir V 2.1"), 20000).isEmpty(),
-             "the main window did not appear");
+    QVERIFY2(!x.waitForWindow(AnyMainTitle, 20000).isEmpty(), "the main window did not appear");
     QVERIFY2(!x.waitForWindow(QStringLiteral("Simulation"), 10000).isEmpty(),
              "the simulation window did not appear");
     QTest::qWait(500); // let both windows paint before the picture is taken
@@ -149,10 +151,10 @@ void TestEndToEnd::firstStartWritesDefaults()
     QVERIFY(QFile::exists(iniPath()));
     QSettings ini(iniPath(), QSettings::IniFormat);
     const QStringList keys = ini.allKeys();
-    for (const char *key :
-         {"Version", "AppPos", "AppState", "SimPos", "SimV", "SimD", "Settings", "ProjectDir"})
+    for (const char *key : {"Version", "AppPos", "AppState", "SimPos", "SimV", "SimD", "Settings",
+                            "ProjectDir", "RecentFiles"})
         QVERIFY2(keys.contains(QString::fromLatin1(key)), key);
-    QCOMPARE(keys.size(), 8);
+    QCOMPARE(keys.size(), 9);
     QCOMPARE(ini.value(QStringLiteral("Version")).toInt(), 200);
     QCOMPARE(ini.value(QStringLiteral("SimV")).toBool(), true);
     QCOMPARE(ini.value(QStringLiteral("SimD")).toBool(), true);
@@ -229,8 +231,7 @@ void TestEndToEnd::storedRecordComesBack()
     }
 
     QVERIFY(startProgram());
-    QVERIFY2(!x.waitForWindow(QStringLiteral("Klimora-Vuvir V 2.1"), 20000).isEmpty(),
-             "the main window did not appear");
+    QVERIFY2(!x.waitForWindow(AnyMainTitle, 20000).isEmpty(), "the main window did not appear");
     QTest::qWait(300);
     QVERIFY(x.waitForWindow(QStringLiteral("Simulation"), 500).isEmpty());
     // The desktop's standard quit key ends it as Alt+X does.
@@ -273,9 +274,12 @@ void TestEndToEnd::fileGivenAtStart()
     if (relative)
         program.setWorkingDirectory(folder);
     QVERIFY(startProgram({relative ? QStringLiteral("Haus.dat") : file.fileName()}));
-    QVERIFY2(!x.waitForWindow(QStringLiteral("Klimora-Vuvir V 2.1"), 20000).isEmpty(),
-             "the main window did not appear");
+    QVERIFY2(!x.waitForWindow(AnyMainTitle, 20000).isEmpty(), "the main window did not appear");
     const QString box = x.waitForWindow(QStringLiteral("Fehler"), accepted ? 1000 : 10000);
+    // An accepted file becomes the current one and names the window.
+    const QString title = accepted ? QStringLiteral("Haus.dat — Klimora-Vuvir V 2\\.1")
+                                   : QStringLiteral("Klimora-Vuvir V 2\\.1");
+    QVERIFY2(!x.waitForWindow(title, 1000).isEmpty(), qPrintable(title));
     QCOMPARE(box.isEmpty(), accepted);
     if (!box.isEmpty()) {
         x.keys(box, QStringLiteral("Return"));

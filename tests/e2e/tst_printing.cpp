@@ -311,9 +311,10 @@ void TestPrinting::printedPageMatchesExportedPdf()
     QVERIFY2(!x.waitForWindow(QStringLiteral("Simulation"), 10000).isEmpty(),
              "the simulation window did not appear");
 
-    // The PDF of the same form: "Exportiere PDF" is the fifth entry of "Datei",
-    // and its save dialog offers print.pdf in the home folder.
-    const QString pdf = work.path() + QStringLiteral("/user/home/print.pdf");
+    // The PDF of the same form: "Exportiere PDF" is the sixth entry of "Datei"
+    // (the empty recent list is skipped), and without a current file its save
+    // dialog offers the place's name in the home folder.
+    const QString pdf = work.path() + QStringLiteral("/user/home/Veltrix GmbH.pdf");
     // An open menu is one more visible window of the program.
     const auto programWindows = [this] {
         return x
@@ -326,7 +327,8 @@ void TestPrinting::printedPageMatchesExportedPdf()
     x.keys(main, QStringLiteral("alt+d"));
     QTRY_VERIFY_WITH_TIMEOUT(programWindows() > closed, 10000);
     x.xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
-               QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+               QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+               QStringLiteral("Return")});
     const QString pdfPreview = x.waitForWindow(QStringLiteral("Klimora PDF Vorschau"), 20000);
     QVERIFY2(!pdfPreview.isEmpty(), "the PDF preview did not open");
     const QString save = pressPreviewPrintButton(pdfPreview, QStringLiteral("PDF exportieren"));
