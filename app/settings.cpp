@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "app/settingsdefaults.h"
+#include "app/settingsstore.h"
 #include "app/windowfit.h"
 #include "params/recordvalues.h"
 #include "simulation/simulationclass.h"
@@ -90,21 +91,25 @@ void MainWindow::writeSettings()
 {
     formToRecord();
 
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Veltrix GmbH"),
-                       QStringLiteral("Klimora"), this);
-    settings.setValue(QStringLiteral("Version"), 200);
-    settings.setValue(QStringLiteral("AppPos"), saveGeometry());
-    settings.setValue(QStringLiteral("AppState"), saveState(0));
-    settings.setValue(QStringLiteral("SimPos"), simulation->saveGeometry());
-    settings.setValue(QStringLiteral("SimV"), simulation->isVisible());
-    settings.setValue(QStringLiteral("SimD"), ui.actionDock->isChecked());
-    settings.setValue(QStringLiteral("Settings"), toBytes(params));
-    settings.setValue(QStringLiteral("ProjectDir"), projectDir);
+    // Only the file's name is taken from the settings store; the writing
+    // is all or nothing, so a failed closing keeps the earlier file.
+    const QString file = QSettings(QSettings::IniFormat, QSettings::UserScope,
+                                   QStringLiteral("Veltrix GmbH"), QStringLiteral("Klimora"))
+                             .fileName();
+    const SettingsValues values = {
+        {QStringLiteral("Version"), 200},
+        {QStringLiteral("AppPos"), saveGeometry()},
+        {QStringLiteral("AppState"), saveState(0)},
+        {QStringLiteral("SimPos"), simulation->saveGeometry()},
+        {QStringLiteral("SimV"), simulation->isVisible()},
+        {QStringLiteral("SimD"), ui.actionDock->isChecked()},
+        {QStringLiteral("Settings"), toBytes(params)},
+        {QStringLiteral("ProjectDir"), projectDir},
+    };
 
     // The form may hold edits that exist nowhere else.
-    settings.sync();
-    if (settings.status() != QSettings::NoError)
+    if (!storeSettings(file, values).ok())
         QMessageBox::warning(this, tr("Fehler"),
                              tr("Die Einstellungen konnten nicht in „%1“ gespeichert werden.")
-                                 .arg(QDir::toNativeSeparators(settings.fileName())));
+                                 .arg(QDir::toNativeSeparators(file)));
 }

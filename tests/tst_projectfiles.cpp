@@ -186,25 +186,6 @@ QByteArray recordWithName(const QString &name)
     return toBytes(record);
 }
 
-// As root every folder is writable; these run as another user who may write
-// what is writable for all but create nothing in a read-only folder.
-// 1 when the job succeeded, 0 when it failed, -1 when it could not run.
-int runAsOtherUser(const std::function<bool()> &job)
-{
-    const pid_t child = fork();
-    if (child < 0)
-        return -1;
-    if (child == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(2);
-        _exit(job() ? 0 : 1);
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
-        return -1;
-    return WEXITSTATUS(status) == 0 ? 1 : 0;
-}
-
 bool sameDirectory(const QString &a, const QString &b)
 {
     return QDir(a).canonicalPath() == QDir(b).canonicalPath();
@@ -385,8 +366,7 @@ void TestProjectFiles::readFile()
     const FileStatus status = readParameterFile(path(QStringLiteral("p.dat")), &record);
     QCOMPARE(status.failure, failure);
     QCOMPARE(status.size, size);
-    QCOMPARE(toBytes(record),
-             failure == FileFailure::None ? content : toBytes(zeroParameterSet()));
+    QCOMPARE(toBytes(record), failure == FileFailure::None ? content : toBytes(zeroParameterSet()));
 }
 
 void TestProjectFiles::sizeTestedBeforeReading()
@@ -803,7 +783,8 @@ void TestProjectFiles::writeWhereFolderRefuses()
         QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x5555)));
         if (targetExists)
             QVERIFY(QFile::setPermissions(target, QFileDevice::Permissions(0x6666)));
-        const int result = runAsOtherUser([&] { return writeParameterFile(target, next).ok(); });
+        const int result =
+            TestSupport::runAsOtherUser([&] { return writeParameterFile(target, next).ok(); });
         QVERIFY2(result >= 0, "cannot run as another user");
         written = result == 1;
         QFile::setPermissions(folder, QFileDevice::Permissions(0x7700));
@@ -952,7 +933,8 @@ void TestProjectFiles::symlinkedTargetStaysLink()
         QVERIFY(
             QFile::setPermissions(path(QStringLiteral("daten")), QFileDevice::Permissions(0x5555)));
         QVERIFY(QFile::setPermissions(real, QFileDevice::Permissions(0x6666)));
-        const int result = runAsOtherUser([&] { return writeParameterFile(link, next).ok(); });
+        const int result =
+            TestSupport::runAsOtherUser([&] { return writeParameterFile(link, next).ok(); });
         QVERIFY2(result >= 0, "cannot run as another user");
         written = result == 1;
         QFile::setPermissions(path(QStringLiteral("daten")), QFileDevice::Permissions(0x7700));

@@ -1,6 +1,7 @@
 #include "app/dockposition.h"
 #include "app/mainwindow.h"
 #include "app/settingsdefaults.h"
+#include "app/settingsstore.h"
 #include "app/windowfit.h"
 #include "simulation/simulationclass.h"
 #include "testsupport.h"
@@ -117,6 +118,9 @@ private slots:
     void storedIntervalZero();
     void settingsNotStored_data();
     void settingsNotStored();
+    void keyLines_data();
+    void keyLines();
+    void storeInReadOnlyFolder();
 
 private:
     void checkDefaultForm(const MainWindow &window);
@@ -446,15 +450,20 @@ void TestSettings::storedIntervalZero()
 void TestSettings::settingsNotStored_data()
 {
     QTest::addColumn<QString>("fault");
-    QTest::newRow("settings file is a folder") << "file is a folder";
-    QTest::newRow("settings folder is a file") << "folder is a file";
-    QTest::newRow("full file system") << "full";
+    QTest::addColumn<bool>("earlierFile");
+    QTest::newRow("settings file is a folder") << "file is a folder" << false;
+    QTest::newRow("settings folder is a file") << "folder is a file" << false;
+    QTest::newRow("full file system") << "full" << false;
+    QTest::newRow("full file system, earlier file") << "full" << true;
+    QTest::newRow("file-size limit, earlier file") << "size limit" << true;
 }
 
-// Closing must say when the form cannot be kept; it still closes.
+// Closing must say when the form cannot be kept, keep the earlier file as it
+// was, and still close.
 void TestSettings::settingsNotStored()
 {
     QFETCH(QString, fault);
+    QFETCH(bool, earlierFile);
     std::unique_ptr<TestSupport::ScratchFileSystem> scratch;
     QTemporaryDir config;
     QString root = config.path();
@@ -467,19 +476,29 @@ void TestSettings::settingsNotStored()
     }
     const QString folder = root + QStringLiteral("/Veltrix GmbH");
     const QString file = folder + QStringLiteral("/Klimora.ini");
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root);
+    const auto restorePath = qScopeGuard([] { TestSupport::pointSettingsToSandbox(); });
+    QByteArray earlier;
+    if (earlierFile) {
+        start()->close();
+        QFile stored(file);
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        earlier = stored.readAll();
+        // Above the limit below, so a cut file would show.
+        QVERIFY(earlier.size() > 1000);
+    }
     if (fault == QLatin1String("file is a folder")) {
         QVERIFY(QDir().mkpath(file));
     } else if (fault == QLatin1String("folder is a file")) {
         QFile blocker(folder);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
-    } else {
+    } else if (fault == QLatin1String("full")) {
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(scratch->fill());
     }
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root);
-    const auto restorePath = qScopeGuard([] { TestSupport::pointSettingsToSandbox(); });
 
     const auto window = start();
+    child<QLineEdit>(*window, "editName")->setText(QStringLiteral("nie gespeichert"));
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QTimer::singleShot(100, [&] {
@@ -491,7 +510,16 @@ void TestSettings::settingsNotStored()
         icon = box->icon();
         box->button(QMessageBox::Ok)->click();
     });
-    QVERIFY(window->close());
+    rlimit normal{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &normal), 0);
+    if (fault == QLatin1String("size limit")) {
+        // The program ignores the signal, so the limit shows as a short write.
+        const rlimit low{1000, normal.rlim_max};
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &low), 0);
+    }
+    const bool closed = window->close();
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &normal), 0);
+    QVERIFY(closed);
 
     QCOMPARE(icon, QMessageBox::Warning);
     QCOMPARE(title, QStringLiteral("Fehler"));
@@ -499,6 +527,61 @@ void TestSettings::settingsNotStored()
                                   "werden.")
                        .arg(file));
     QVERIFY(!window->isVisible());
+    if (earlierFile) {
+        QFile stored(file);
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), earlier);
+        QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(left, QStringList{QStringLiteral("Klimora.ini")});
+    }
+}
+
+void TestSettings::keyLines_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("every key once") << QByteArray("[General]\nA=1\nB=2\n") << true;
+    QTest::newRow("last line cut") << QByteArray("[General]\nA=1\nB=2") << false;
+    QTest::newRow("key missing") << QByteArray("[General]\nA=1\n") << false;
+    QTest::newRow("key twice") << QByteArray("[General]\nA=1\nB=2\nA=1\n") << false;
+    QTest::newRow("key only as prefix") << QByteArray("[General]\nA=1\nBB=2\n") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void TestSettings::keyLines()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(bool, whole);
+    QCOMPARE(holdsEveryKeyOnce(ini, {QStringLiteral("A"), QStringLiteral("B")}), whole);
+}
+
+// Another user may write the settings file but create nothing beside it:
+// the file stays as it was and the store says so.
+void TestSettings::storeInReadOnlyFolder()
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("Veltrix GmbH"));
+    const QString file = folder + QStringLiteral("/Klimora.ini");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(storeSettings(file, {{QStringLiteral("ProjectDir"), QStringLiteral("/alt")}}).ok());
+    QFile stored(file);
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    const QByteArray earlier = stored.readAll();
+    stored.close();
+    QVERIFY(QFile::setPermissions(root.path(), QFileDevice::Permissions(0x7755)));
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x5555)));
+    QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions(0x6666)));
+
+    const int result = TestSupport::runAsOtherUser([&] {
+        return storeSettings(file, {{QStringLiteral("ProjectDir"), QStringLiteral("/neu")}}).ok();
+    });
+    QFile::setPermissions(folder, QFileDevice::Permissions(0x7700));
+    QVERIFY2(result >= 0, "cannot run as another user");
+    QCOMPARE(result, 0);
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), earlier);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Klimora.ini")});
 }
 
 KLIMORA_TEST_MAIN(TestSettings)
