@@ -5,34 +5,71 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 namespace {
 
 // A one-page report is a few dozen kilobytes; anything near this is not ours.
 constexpr qint64 MaxPdfSize = 64 * 1024 * 1024;
 
-// Painted into a scratch file first and copied over the target only when
-// complete, so an earlier PDF survives a failure and no cut file is left.
-bool writePdf(QPrinter *printer, QPrintPreviewWidget *pages, const QString &target)
+// Painted into a scratch folder inside `folder`; `bytes` receives the PDF.
+// Each attempt paints a printer of its own: a printer whose file once failed
+// writes nothing ever after.
+FileStatus paintPdf(const QPrinter &settings, QPrintPreviewWidget *pages, const QString &folder,
+                    QByteArray *bytes)
 {
-    QTemporaryDir scratch;
+    errno = 0;
+    QTemporaryDir scratch(folder + QStringLiteral("/.klimora-XXXXXX"));
     if (!scratch.isValid())
-        return false;
+        return fileFailed(failureFromErrno(errno, false));
     const QString draft = scratch.filePath(QStringLiteral("report.pdf"));
-    printer->setOutputFileName(draft);
-    pages->print();
-    const bool painted = printer->printerState() != QPrinter::Error;
-    printer->setOutputFileName(target);
-    const QByteArray bytes = readRegularFile(draft, MaxPdfSize);
-    return painted && Report::isCompletePdf(bytes) &&
-           writeWholeFile(target, bytes, InPlace::Never).ok();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(settings.resolution());
+    printer.setPageLayout(settings.pageLayout());
+    printer.setFullPage(settings.fullPage());
+    printer.setColorMode(settings.colorMode());
+    printer.setDocName(settings.docName());
+    printer.setCreator(settings.creator());
+    printer.setPdfVersion(settings.pdfVersion());
+    printer.setOutputFileName(draft);
+    emit pages->paintRequested(&printer);
+    const bool painted = printer.printerState() != QPrinter::Error;
+    FileStatus status;
+    *bytes = readRegularFile(draft, MaxPdfSize, &status);
+    if (status.ok() && (!painted || !Report::isCompletePdf(*bytes)))
+        status = fileFailed(FileFailure::Mismatch);
+    return status;
+}
+
+// Painted into a scratch file first and put in place only when complete, so
+// an earlier PDF survives a failure and no cut file is left. The scratch
+// file goes beside the target where the temporary folder cannot take it.
+FileStatus writePdf(QPrinter *printer, QPrintPreviewWidget *pages, const QString &target)
+{
+    QByteArray bytes;
+    FileStatus status = paintPdf(*printer, pages, QDir::tempPath(), &bytes);
+    if (!status.ok())
+        status = paintPdf(*printer, pages, QFileInfo(target).absolutePath(), &bytes);
+    if (!status.ok())
+        return status;
+    return Report::writePdfFile(target, bytes);
+}
+
+void showWriteError(QWidget *parent)
+{
+    QMessageBox::critical(parent, MainWindow::tr("Fehler"),
+                          MainWindow::tr("Fehler beim Schreiben der Datei !"));
 }
 
 // Asks for the PDF's name and writes it. Cancelling writes nothing and leaves
@@ -45,20 +82,39 @@ void exportFromPreview(QPrintPreviewDialog *preview, QPrintPreviewWidget *pages)
         printer->outputFileName(), QStringLiteral("*.pdf"), QStringLiteral("pdf"));
     if (target.isEmpty())
         return;
-    if (!writePdf(printer, pages, target)) {
-        QMessageBox::critical(preview, MainWindow::tr("Fehler"),
-                              MainWindow::tr("Fehler beim Schreiben der Datei !"));
+    if (!writePdf(printer, pages, target).ok()) {
+        showWriteError(preview);
         return;
+    }
+    preview->accept();
+}
+
+// The print dialog as the toolkit's preview runs it, except that printing
+// into a file goes through the same PDF writer as the export.
+void printFromPreview(QPrintPreviewDialog *preview, QPrintPreviewWidget *pages)
+{
+    QPrinter *printer = preview->printer();
+    QPrintDialog dialog(printer, preview);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (printer->outputFormat() == QPrinter::PdfFormat || !printer->outputFileName().isEmpty()) {
+        if (!writePdf(printer, pages, printer->outputFileName()).ok()) {
+            showWriteError(preview);
+            return;
+        }
+    } else {
+        pages->print();
     }
     preview->accept();
 }
 
 // The preview's own print button asks for a file name only on some platforms
 // and, where it asks, still prints to the preset name when the question is
-// cancelled. Its action is found by the text the toolkit gives it (through
-// the same catalogue, so in any language) and rewired; should a toolkit
-// version name it differently, the preview keeps its own behaviour.
-void takeOverPdfPrinting(QPrintPreviewDialog *preview)
+// cancelled; where it prints into a file, it writes over the target directly.
+// Its action is found by the text the toolkit gives it (through the same
+// catalogue, so in any language) and rewired; should a toolkit version name
+// it differently, the preview keeps its own behaviour.
+void takeOverPrintButton(QPrintPreviewDialog *preview, bool toPdfFile)
 {
     auto *pages = preview->findChild<QPrintPreviewWidget *>();
     if (!pages)
@@ -68,8 +124,12 @@ void takeOverPdfPrinting(QPrintPreviewDialog *preview)
         if (action->text() != printText)
             continue;
         if (QObject::disconnect(action, nullptr, preview, nullptr))
-            QObject::connect(action, &QAction::triggered, preview,
-                             [preview, pages] { exportFromPreview(preview, pages); });
+            QObject::connect(action, &QAction::triggered, preview, [preview, pages, toPdfFile] {
+                if (toPdfFile)
+                    exportFromPreview(preview, pages);
+                else
+                    printFromPreview(preview, pages);
+            });
         return;
     }
 }
@@ -85,8 +145,7 @@ void runPreview(MainWindow *window, QPrinter *printer, const QString &title, con
                      SLOT(s_printDocument(QPrinter *)));
     preview.setWindowTitle(title);
     preview.setWindowIcon(QIcon(icon));
-    if (toPdfFile)
-        takeOverPdfPrinting(&preview);
+    takeOverPrintButton(&preview, toPdfFile);
     preview.exec();
 }
 

@@ -1,5 +1,7 @@
 #include "report/reportlayout.h"
 
+#include "params/filewrite.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -106,6 +108,13 @@ QString footer()
 bool isCompletePdf(const QByteArray &bytes)
 {
     return bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF");
+}
+
+FileStatus writePdfFile(const QString &target, const QByteArray &bytes)
+{
+    if (!isCompletePdf(bytes))
+        return fileFailed(FileFailure::Mismatch);
+    return writeWholeFile(target, bytes, InPlace::Never);
 }
 
 } // namespace Report
