@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "params/filewrite.h"
 #include "params/parameterfile.h"
 #include "testsupport.h"
 
@@ -218,6 +219,7 @@ private slots:
     void saveAsThenSave();
     void saveWithoutNameCancelled();
     void writeFailureShowsError();
+    void failedSyncShowsError();
     void exportToCard();
     void exportCancelled();
     void writeWhereFolderRefuses_data();
@@ -670,6 +672,25 @@ void TestProjectFiles::writeFailureShowsError()
     QCOMPARE(window->currentFileName(), target); // kept also after the failure
     QVERIFY(!QFileInfo::exists(folder));
     QCOMPARE(filesInDir(), QStringList());
+}
+
+// A flush the medium refuses is a failed save, though every write went in.
+void TestProjectFiles::failedSyncShowsError()
+{
+    const QString project = path(QStringLiteral("projekt.dat"));
+    expectChoice(project);
+    trigger("actionSaveAs");
+    const QByteArray before = contentOf(project);
+
+    nameEdit()->setText(QStringLiteral("nicht auf der Karte"));
+    setFileStepFault([](FileStep step) { return step == FileStep::Sync ? EIO : 0; });
+    answers->expectMessageBox(&boxTitle, &boxText, &boxIcon);
+    trigger("actionSave");
+    setFileStepFault({});
+
+    checkErrorBox(QStringLiteral("Fehler beim Schreiben der Datei !"));
+    QCOMPARE(contentOf(project), before);
+    QCOMPARE(filesInDir(), QStringList{QStringLiteral("projekt.dat")});
 }
 
 void TestProjectFiles::exportToCard()
