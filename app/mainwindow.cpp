@@ -1,9 +1,11 @@
 #include "app/mainwindow.h"
 
+#include "app/datestepfilter.h"
 #include "app/dockposition.h"
 #include "app/latin1validator.h"
 #include "dialogs/aboutdialogclass.h"
 #include "dialogs/helpdialogclass.h"
+#include "params/recordvalues.h"
 #include "simulation/advicemapclass.h"
 #include "simulation/simulationclass.h"
 
@@ -34,6 +36,12 @@ MainWindow::MainWindow()
         QCoreApplication::installTranslator(&translator);
 
     ui.retranslateUi(this);
+
+    // A record may hold no valid date (start year 0xFF); its day before 2000
+    // reaches the editor's first day and shows as such.
+    ui.editDate->setDateRange(noStartDate(), QDate(2099, 12, 31));
+    ui.editDate->setSpecialValueText(tr("kein Datum"));
+    new DateStepFilter(ui.editDate, QDate(2000, 1, 1));
 
     ui.editName->setValidator(new Latin1Validator(ui.editName));
     ui.editPlace->setValidator(new Latin1Validator(ui.editPlace));

@@ -242,6 +242,7 @@ private slots:
     void staleStart();
     void exportStaleStart_data();
     void exportStaleStart();
+    void exportWithoutDate();
 
 private:
     QLineEdit *nameEdit() { return window->findChild<QLineEdit *>(QStringLiteral("editName")); }
@@ -1208,6 +1209,24 @@ void TestProjectFiles::exportStaleStart()
         QCOMPARE(stored,
                  QDateTime(start.date(), QTime(start.time().hour(), start.time().minute())));
     }
+}
+
+// "kein Datum" lies long past: the question comes, and kept, the card gets
+// the marker again.
+void TestProjectFiles::exportWithoutDate()
+{
+    window->findChild<QDateEdit *>(QStringLiteral("editDate"))->setDate(QDate(1999, 12, 31));
+    QString title, text;
+    answers->expectQuestion(window, QMessageBox::Question, &title, &text,
+                            QStringLiteral("Beibehalten"));
+    expectChoice(dir->path());
+    trigger("actionExport");
+
+    QVERIFY(answers->allAnswered());
+    QCOMPARE(title, QStringLiteral("Einlegezeitpunkt"));
+    QVERIFY2(text.startsWith(QStringLiteral("Der Einlegezeitpunkt kein Datum liegt")),
+             qPrintable(text));
+    QCOMPARE(quint8(contentOf(path(QStringLiteral("ZEPHASET.DAT"))).at(20)), quint8(0xFF));
 }
 
 KLIMORA_TEST_MAIN(TestProjectFiles)

@@ -249,6 +249,7 @@ private slots:
     void contentInPlace_data();
     void contentInPlace();
     void titleAndFonts();
+    void noDatePrinted();
     void unsavedEditShows();
     void germanLocaleKeepsPoint();
     void pageGeometry_data();
@@ -348,6 +349,17 @@ const PdfText &TestReport::filledA4()
         filledA4Words = readWords(paint(win, QStringLiteral("filled-a4.pdf"), QPageSize::A4,
                                         QPageLayout::Portrait, QMarginsF()));
     return filledA4Words;
+}
+
+// A record without a valid date prints so, not as a day in 1999.
+void TestReport::noDatePrinted()
+{
+    widget<QDateEdit>("editDate")->setDate(QDate(1999, 12, 31));
+    const PdfText pdf = readWords(paint(win, QStringLiteral("no-date.pdf"), QPageSize::A4,
+                                        QPageLayout::Portrait, QMarginsF()));
+    const QString expected =
+        QStringLiteral("kein Datum / ") + widget<QTimeEdit>("editTime")->text();
+    QCOMPARE(findPhrase(pdf, expected).size(), 1);
 }
 
 void TestReport::contentInPlace_data()
