@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "app/commandline.h"
 #include "app/datestepfilter.h"
 #include "app/dockposition.h"
 #include "app/latin1validator.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeySequence>
+#include <QMessageBox>
 
 #include <csignal>
 
@@ -82,6 +84,15 @@ MainWindow::MainWindow()
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::openCommandLineFile(const QList<QByteArray> &arguments)
+{
+    const StartFile start = startFileFromArguments(arguments);
+    if (!start.problem.isEmpty())
+        QMessageBox::critical(this, tr("Fehler"), start.problem);
+    else if (!start.path.isEmpty())
+        openProjectFile(start.path);
+}
 
 void MainWindow::updateDockPosition()
 {

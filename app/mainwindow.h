@@ -28,6 +28,8 @@ public:
     void updateDockPosition();
     // "Öffnen" without the dialog: the same checks, messages and folder rules.
     void openProjectFile(const QString &path);
+    // The file named on the command line, or the error box saying why not.
+    void openCommandLineFile(const QList<QByteArray> &arguments);
 
     // Read-only views for the tests and the report.
     const ParameterSet &parameters() const { return params; }
