@@ -69,6 +69,8 @@ struct Item
     // The title: its rectangle's bottom right corner; rules: the end point.
     QPointF to;
     QString text;
+    // Texts that must fit a box (from `at` on): its width; 0 for any width.
+    qreal width = 0;
 };
 
 // Everything on the page, in painting order.

@@ -250,6 +250,8 @@ private slots:
     void contentInPlace();
     void titleAndFonts();
     void noDatePrinted();
+    void longestTextsWhole_data();
+    void longestTextsWhole();
     void unsavedEditShows();
     void germanLocaleKeepsPoint();
     void pageGeometry_data();
@@ -360,6 +362,34 @@ void TestReport::noDatePrinted()
     const QString expected =
         QStringLiteral("kein Datum / ") + widget<QTimeEdit>("editTime")->text();
     QCOMPARE(findPhrase(pdf, expected).size(), 1);
+}
+
+void TestReport::longestTextsWhole_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("name of 47 wide letters") << "editName" << QString(47, QLatin1Char('W'));
+    QTest::newRow("place of 15 wide letters") << "editPlace" << QString(15, QLatin1Char('W'));
+}
+
+// The longest legal text of the widest letter shows whole, inside the rules.
+void TestReport::longestTextsWhole()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    auto *edit = win->findChild<QLineEdit *>(field);
+    edit->setText(text);
+    QCOMPARE(edit->text(), text);
+    const PdfText pdf = readWords(paint(win, QStringLiteral("longest.pdf"), QPageSize::A4,
+                                        QPageLayout::Portrait, QMarginsF()));
+    const QVector<QRectF> found = findPhrase(pdf, text);
+    QCOMPARE(found.size(), 1);
+    const qreal scale = 3508.0 / 3072.0;
+    const qreal ruleEnd = (1239 + 880 * scale) * PtPerPx;
+    QVERIFY2(found.first().right() <= ruleEnd + 0.5,
+             qPrintable(QStringLiteral("ends at %1 pt, the rules at %2 pt")
+                            .arg(found.first().right())
+                            .arg(ruleEnd)));
 }
 
 void TestReport::contentInPlace_data()
