@@ -20,12 +20,23 @@ namespace {
 // memory when painted) or where nobody can reach it.
 void keepOnScreen(QWidget *window)
 {
-    if (window->isMaximized() || window->isFullScreen())
-        return;
     const QList<QScreen *> screens = QGuiApplication::screens();
     QVector<QRect> areas;
     for (const QScreen *screen : screens)
         areas.append(screen->availableGeometry());
+    // Maximized or full screen, the toolkit has already given the window its
+    // stored normal size, which no window manager may ever shrink; so fit
+    // that one and maximize again.
+    const Qt::WindowStates states = window->windowState();
+    const Qt::WindowStates enlarged = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (states & enlarged) {
+        const QRect fitted = fitFrameToScreens(window->normalGeometry(), areas,
+                                               screens.indexOf(QGuiApplication::primaryScreen()));
+        window->setWindowState(states & ~enlarged);
+        window->setGeometry(fitted);
+        window->setWindowState(states);
+        return;
+    }
     // The layout has not yet grown the window to its minimum; placed by its
     // stored size alone, it would grow out of the screen afterwards.
     const QSize decoration = window->frameGeometry().size() - window->size();

@@ -380,10 +380,17 @@ void TestSettings::storedGeometryFitsScreen_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QRect>("stored");
-    QTest::newRow("main window 40000 x 40000") << "AppPos" << QRect(0, 0, 40000, 40000);
-    QTest::newRow("simulation 40000 x 40000") << "SimPos" << QRect(0, 0, 40000, 40000);
-    QTest::newRow("main window on a screen gone") << "AppPos" << QRect(5000, 4000, 500, 400);
-    QTest::newRow("simulation on a screen gone") << "SimPos" << QRect(-6000, 100, 600, 400);
+    QTest::addColumn<bool>("maximized");
+    QTest::newRow("main window 40000 x 40000") << "AppPos" << QRect(0, 0, 40000, 40000) << false;
+    QTest::newRow("simulation 40000 x 40000") << "SimPos" << QRect(0, 0, 40000, 40000) << false;
+    QTest::newRow("main window on a screen gone")
+        << "AppPos" << QRect(5000, 4000, 500, 400) << false;
+    QTest::newRow("simulation on a screen gone")
+        << "SimPos" << QRect(-6000, 100, 600, 400) << false;
+    QTest::newRow("main window maximized, 30000 x 30000")
+        << "AppPos" << QRect(0, 0, 30000, 30000) << true;
+    QTest::newRow("simulation maximized, 30000 x 30000")
+        << "SimPos" << QRect(0, 0, 30000, 30000) << true;
 }
 
 // A geometry from another machine's screen, a hand edit or a broken file.
@@ -391,6 +398,7 @@ void TestSettings::storedGeometryFitsScreen()
 {
     QFETCH(QString, key);
     QFETCH(QRect, stored);
+    QFETCH(bool, maximized);
     // The offscreen screen is too small for the form itself; a real one is not.
     if (QGuiApplication::primaryScreen()->geometry().size() != QSize(1280, 1024)) {
         runAgainOnXDisplay(QStringLiteral("1280x1024"));
@@ -400,7 +408,7 @@ void TestSettings::storedGeometryFitsScreen()
     // same width, so the value names this one's.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const int width = QGuiApplication::primaryScreen()->geometry().width();
-    store().setValue(key, encodeGeometry({stored, stored, 0, false, false, width, stored}));
+    store().setValue(key, encodeGeometry({stored, stored, 0, maximized, false, width, stored}));
     // Docked, the simulation window would follow the main window instead.
     store().setValue(QStringLiteral("SimD"), false);
 
@@ -426,6 +434,10 @@ void TestSettings::storedGeometryFitsScreen()
     QVERIFY2(frame.width() <= screen.width() && frame.height() <= screen.height(),
              qPrintable(where));
     QVERIFY2(screen.contains(frame.topLeft()), qPrintable(where));
+    // Left the maximized state, the window must fit as well.
+    const QRect normal = restored->normalGeometry();
+    QVERIFY2(normal.width() <= screen.width() && normal.height() <= screen.height(),
+             qPrintable(QStringLiteral("normal %1x%2").arg(normal.width()).arg(normal.height())));
     QVERIFY(painted.width() <= screen.width() && painted.height() <= screen.height());
     const long grownKb = after.ru_maxrss - before.ru_maxrss;
     QVERIFY2(grownKb < 200 * 1024,
