@@ -29,9 +29,11 @@ bool DateStepFilter::eventFilter(QObject *watched, QEvent *event)
                                                               : 0;
         break;
     }
-    case QEvent::Wheel:
-        step = static_cast<QWheelEvent *>(event)->angleDelta().y() < 0 ? -1 : 1;
+    case QEvent::Wheel: {
+        const int turn = static_cast<QWheelEvent *>(event)->angleDelta().y();
+        step = turn < 0 ? -1 : turn > 0 ? 1 : 0;
         break;
+    }
     case QEvent::MouseButtonPress: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         QStyleOptionSpinBox option;
@@ -39,8 +41,13 @@ bool DateStepFilter::eventFilter(QObject *watched, QEvent *event)
         option.subControls = QStyle::SC_All;
         option.buttonSymbols = editor->buttonSymbols();
         option.frame = editor->hasFrame();
-        const QStyle::SubControl hit = editor->style()->hitTestComplexControl(
-            QStyle::CC_SpinBox, &option, mouse->pos(), editor);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+        const QPoint where = mouse->position().toPoint();
+#else
+        const QPoint where = mouse->pos();
+#endif
+        const QStyle::SubControl hit =
+            editor->style()->hitTestComplexControl(QStyle::CC_SpinBox, &option, where, editor);
         if (mouse->button() == Qt::LeftButton)
             step = hit == QStyle::SC_SpinBoxDown ? -1 : hit == QStyle::SC_SpinBoxUp ? 1 : 0;
         break;

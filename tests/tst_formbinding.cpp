@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTimeEdit>
 
 #include <cstring>
@@ -352,6 +354,15 @@ void TestFormBinding::noDateKept()
     QCOMPARE(int(window->parameters().startYear), 0xFF);
     QTest::keyClick(date, Qt::Key_Up);
     QCOMPARE(date->date(), QDate(2000, 1, 1));
+
+    // The arrow buttons do the same.
+    QStyleOptionSpinBox option;
+    option.initFrom(date);
+    option.subControls = QStyle::SC_All;
+    const QRect downButton =
+        date->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxDown, date);
+    QTest::mouseClick(date, Qt::LeftButton, Qt::NoModifier, downButton.center());
+    QCOMPARE(date->date(), QDate(1999, 12, 31));
 }
 
 // What the field shows is what the record carries: no character is
