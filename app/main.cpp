@@ -1,8 +1,8 @@
+#include "app/commandline.h"
 #include "app/mainwindow.h"
 #include "app/programlocale.h"
 
 #include <QApplication>
-#include <QFileInfo>
 
 int main(int argc, char *argv[])
 {
@@ -22,10 +22,8 @@ int main(int argc, char *argv[])
     window.show();
     window.readSettings();
     // A file handed over by the desktop (double-click) is opened as if chosen
-    // in "Öffnen"; the dialog would return an absolute path, so make it one.
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() == 2)
-        window.openProjectFile(QFileInfo(arguments.at(1)).absoluteFilePath());
+    // in "Öffnen"; the toolkit has already taken its own options out of argv.
+    window.openCommandLineFile(commandLineArguments(argc, argv));
     window.setFocus();
     return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
 
+#include "app/commandline.h"
+#include "app/datestepfilter.h"
 #include "app/dockposition.h"
 #include "app/latin1validator.h"
 #include "dialogs/aboutdialogclass.h"
@@ -16,6 +18,7 @@
 #include <QMenu>
 #include <QStatusBar>
 
+#include <QMessageBox>
 #include <cstring>
 
 #include <csignal>
@@ -41,6 +44,12 @@ MainWindow::MainWindow()
 
     ui.retranslateUi(this);
     s_updateTitle();
+
+    // A record may hold no valid date (start year 0xFF); its day before 2000
+    // reaches the editor's first day and shows as such.
+    ui.editDate->setDateRange(noStartDate(), QDate(2099, 12, 31));
+    ui.editDate->setSpecialValueText(tr("kein Datum"));
+    new DateStepFilter(ui.editDate, QDate(2000, 1, 1));
 
     watchTextField(ui.editName, tr("Gerätename"));
     watchTextField(ui.editPlace, tr("Standort"));
@@ -142,6 +151,15 @@ void MainWindow::s_updateTitle()
 void MainWindow::showStatusNote(const QString &text)
 {
     statusBar()->showMessage(text, 10000);
+}
+
+void MainWindow::openCommandLineFile(const QList<QByteArray> &arguments)
+{
+    const StartFile start = startFileFromArguments(arguments);
+    if (!start.problem.isEmpty())
+        QMessageBox::critical(this, tr("Fehler"), start.problem);
+    else if (!start.path.isEmpty())
+        openProjectFile(start.path);
 }
 
 void MainWindow::updateDockPosition()

@@ -32,6 +32,8 @@ public:
     void updateDockPosition();
     // "Öffnen" without the dialog: the same checks, messages and folder rules.
     void openProjectFile(const QString &path);
+    // The file named on the command line, or the error box saying why not.
+    void openCommandLineFile(const QList<QByteArray> &arguments);
 
     // Read-only views for the tests and the report.
     const ParameterSet &parameters() const { return params; }
@@ -96,6 +98,7 @@ private:
     void rememberRecentFile(const QString &path);
     void fillRecentMenu();
     void watchTextField(QLineEdit *edit, const QString &label);
+    void setReportMetadata(QPrinter *printer) const;
 
     Ui_MainDialog ui;
     QTranslator translator;

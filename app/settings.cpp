@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "app/settingsdefaults.h"
+#include "app/settingsstore.h"
 #include "app/windowfit.h"
 #include "params/currentfile.h"
 #include "params/recordvalues.h"
@@ -20,12 +21,23 @@ namespace {
 // memory when painted) or where nobody can reach it.
 void keepOnScreen(QWidget *window)
 {
-    if (window->isMaximized() || window->isFullScreen())
-        return;
     const QList<QScreen *> screens = QGuiApplication::screens();
     QVector<QRect> areas;
     for (const QScreen *screen : screens)
         areas.append(screen->availableGeometry());
+    // Maximized or full screen, the toolkit has already given the window its
+    // stored normal size, which no window manager may ever shrink; so fit
+    // that one and maximize again.
+    const Qt::WindowStates states = window->windowState();
+    const Qt::WindowStates enlarged = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (states & enlarged) {
+        const QRect fitted = fitFrameToScreens(window->normalGeometry(), areas,
+                                               screens.indexOf(QGuiApplication::primaryScreen()));
+        window->setWindowState(states & ~enlarged);
+        window->setGeometry(fitted);
+        window->setWindowState(states);
+        return;
+    }
     // The layout has not yet grown the window to its minimum; placed by its
     // stored size alone, it would grow out of the screen afterwards.
     const QSize decoration = window->frameGeometry().size() - window->size();
@@ -94,22 +106,26 @@ void MainWindow::writeSettings()
 {
     formToRecord();
 
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Veltrix GmbH"),
-                       QStringLiteral("Klimora"), this);
-    settings.setValue(QStringLiteral("Version"), 200);
-    settings.setValue(QStringLiteral("AppPos"), saveGeometry());
-    settings.setValue(QStringLiteral("AppState"), saveState(0));
-    settings.setValue(QStringLiteral("SimPos"), simulation->saveGeometry());
-    settings.setValue(QStringLiteral("SimV"), simulation->isVisible());
-    settings.setValue(QStringLiteral("SimD"), ui.actionDock->isChecked());
-    settings.setValue(QStringLiteral("Settings"), toBytes(params));
-    settings.setValue(QStringLiteral("ProjectDir"), projectDir);
-    settings.setValue(QStringLiteral("RecentFiles"), recentFiles);
+    // Only the file's name is taken from the settings store; the writing
+    // is all or nothing, so a failed closing keeps the earlier file.
+    const QString file = QSettings(QSettings::IniFormat, QSettings::UserScope,
+                                   QStringLiteral("Veltrix GmbH"), QStringLiteral("Klimora"))
+                             .fileName();
+    const SettingsValues values = {
+        {QStringLiteral("Version"), 200},
+        {QStringLiteral("AppPos"), saveGeometry()},
+        {QStringLiteral("AppState"), saveState(0)},
+        {QStringLiteral("SimPos"), simulation->saveGeometry()},
+        {QStringLiteral("SimV"), simulation->isVisible()},
+        {QStringLiteral("SimD"), ui.actionDock->isChecked()},
+        {QStringLiteral("Settings"), toBytes(params)},
+        {QStringLiteral("ProjectDir"), projectDir},
+        {QStringLiteral("RecentFiles"), recentFiles},
+    };
 
     // The form may hold edits that exist nowhere else.
-    settings.sync();
-    if (settings.status() != QSettings::NoError)
+    if (!storeSettings(file, values).ok())
         QMessageBox::warning(this, tr("Fehler"),
                              tr("Die Einstellungen konnten nicht in „%1“ gespeichert werden.")
-                                 .arg(QDir::toNativeSeparators(settings.fileName())));
+                                 .arg(QDir::toNativeSeparators(file)));
 }

@@ -69,11 +69,15 @@ bool MainWindow::confirmStartTime()
     const QDateTime now = QDateTime::currentDateTime();
     if (!startIsStale(start, now))
         return true;
+    // "kein Datum" lies long past; the question names it as the form shows it.
+    const QString shown = ui.editDate->date() == noStartDate()
+                              ? ui.editDate->specialValueText()
+                              : start.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
 
     QMessageBox box(QMessageBox::Question, tr("Einlegezeitpunkt"),
                     tr("Der Einlegezeitpunkt %1 liegt mehr als 10 Minuten zurück.\n"
                        "Das Gerät stellt beim Einlegen der SD-Karte seine Uhr danach.")
-                        .arg(start.toString(QStringLiteral("dd.MM.yyyy HH:mm"))),
+                        .arg(shown),
                     QMessageBox::Cancel, this);
     QPushButton *setNow = box.addButton(tr("Auf jetzt setzen"), QMessageBox::AcceptRole);
     QPushButton *keep = box.addButton(tr("Beibehalten"), QMessageBox::AcceptRole);

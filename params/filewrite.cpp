@@ -1,8 +1,10 @@
 #include "params/filewrite.h"
 
+#include "params/parameterset.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 
@@ -45,10 +47,6 @@ FileStatus openRegularFile(QFile &file, const QString &path, Access access)
     return status;
 }
 
-bool syncToDisk(QFile &file)
-{
-    return ::fsync(file.handle()) == 0;
-}
 #else
 FileStatus openRegularFile(QFile &file, const QString &path, Access access)
 {
@@ -64,89 +62,113 @@ FileStatus openRegularFile(QFile &file, const QString &path, Access access)
                       : QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered);
     return opened ? FileStatus() : fileFailed(FileFailure::Unreadable);
 }
-
-bool syncToDisk(QFile &file)
-{
-    return file.flush();
-}
 #endif
 
-// The temporary file beside the target could not be made or filled for a
-// reason that lies with the folder or the file system, not with the target:
-// no room for a second file, no right to create one, a name too long.
-bool folderRefusedSecondFile(int error)
+std::function<int(FileStep)> &stepFault()
 {
-    switch (error) {
-    case ENOSPC:
-    case EACCES:
-    case EPERM:
-    case ENAMETOOLONG:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-        return true;
-    default:
-        return false;
-    }
+    static std::function<int(FileStep)> fault;
+    return fault;
 }
 
-// Written beside the target and renamed over it. `error` receives the
-// system's reason when a step fails.
-bool writeThroughTemporaryFile(const QString &path, const QByteArray &bytes, int *error)
+// Written, synced and compared with what the storage then holds.
+FileFailure writeAndCheck(NativeFile &file, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = errno;
-        return false;
-    }
-    // commit() misses a short write that only shows when the buffer is
-    // flushed and would rename the cut file over the old one, so flush first.
-    // Without commit() the destructor discards the temporary file.
-    errno = 0;
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        *error = errno;
-        return false;
-    }
-    errno = 0;
-    if (!file.commit()) {
-        *error = errno;
-        return false;
-    }
-    return true;
+    FileFailure failure = file.writeAt(0, bytes);
+    if (failure == FileFailure::None)
+        failure = file.sync();
+    if (failure != FileFailure::None)
+        return failure;
+    QByteArray stored;
+    failure = file.readBack(bytes.size(), &stored);
+    if (failure == FileFailure::None && stored != bytes)
+        failure = FileFailure::Mismatch;
+    return failure;
 }
 
-// Over the existing file's first bytes, without truncating it first: a full
-// card needs no new cluster for it. Should the write fail, the old bytes are
-// put back as far as the card allows.
-bool writeInPlace(const QString &path, const QByteArray &bytes)
+// A fresh name beside the target, created by this call alone.
+FileFailure createTemporary(const QString &target, NativeFile &file, QString *temporary)
 {
-    QFile file;
-    if (!openRegularFile(file, path, Access::ReadWrite).ok())
-        return false;
-    const QByteArray before = file.read(bytes.size());
-    const qint64 oldSize = file.size();
-    if (!file.seek(0))
-        return false;
-    if (file.write(bytes) == bytes.size() && file.resize(bytes.size()) && syncToDisk(file))
-        return true;
-    if (file.seek(0) && file.write(before) == before.size())
-        file.resize(oldSize);
-    syncToDisk(file);
-    return false;
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    FileFailure failure = FileFailure::Other;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        QString name = target + QLatin1Char('.');
+        for (int i = 0; i < 6; ++i)
+            name += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
+        bool taken = false;
+        failure = file.createNew(name, &taken);
+        if (failure == FileFailure::None)
+            *temporary = name;
+        if (!taken)
+            break;
+    }
+    return failure;
+}
+
+FileFailure writeThroughTemporaryFile(const QString &target, const QByteArray &bytes)
+{
+    NativeFile file;
+    QString temporary;
+    FileFailure failure = createTemporary(target, file, &temporary);
+    if (failure != FileFailure::None)
+        return failure;
+    // Compared before the mode is set, so a target nobody may read still
+    // gets its new bytes checked.
+    failure = writeAndCheck(file, bytes);
+    if (failure == FileFailure::None)
+        file.takeModeOf(target);
+    const FileFailure closed = file.close();
+    if (failure == FileFailure::None)
+        failure = closed;
+    if (failure == FileFailure::None)
+        failure = renameOver(temporary, target);
+    if (failure != FileFailure::None) {
+        removeFile(temporary);
+        return failure;
+    }
+    syncFolderOf(target);
+    return FileFailure::None;
+}
+
+// Over the existing record, which keeps its size: a full card needs no new
+// cluster for it. Should the write fail, the old record is put back whole.
+FileFailure writeInPlace(const QString &target, const QByteArray &bytes, FileFailure refused)
+{
+    NativeFile file;
+    FileFailure failure = file.openExisting(target);
+    if (failure != FileFailure::None)
+        return failure;
+    QByteArray before;
+    failure = file.readBack(bytes.size(), &before);
+    if (failure != FileFailure::None)
+        return failure;
+    // Anything but a record of this program keeps the reason the folder gave.
+    if (before.size() != Record::Size || !hasSignature(before))
+        return refused;
+    failure = writeAndCheck(file, bytes);
+    if (failure != FileFailure::None) {
+        file.writeAt(0, before);
+        file.sync();
+    }
+    return failure;
 }
 
 // Only where the name leaves no room for a temporary one. Created here, so
 // a failure can remove it again without losing anything.
-bool writeNewFile(const QString &path, const QByteArray &bytes)
+FileFailure writeNewFile(const QString &target, const QByteArray &bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(bytes) == bytes.size() && syncToDisk(file))
-        return true;
-    file.remove();
-    return false;
+    NativeFile file;
+    FileFailure failure = file.createNew(target);
+    if (failure != FileFailure::None)
+        return failure;
+    failure = writeAndCheck(file, bytes);
+    const FileFailure closed = file.close();
+    if (failure == FileFailure::None)
+        failure = closed;
+    if (failure != FileFailure::None)
+        removeFile(target);
+    else
+        syncFolderOf(target);
+    return failure;
 }
 
 } // namespace
@@ -187,22 +209,43 @@ QByteArray readRegularFile(const QString &path, qint64 limit, FileStatus *status
     return bytes;
 }
 
+bool folderRefusedSecondFile(FileFailure failure)
+{
+    switch (failure) {
+    case FileFailure::NoSpace:
+    case FileFailure::NoPermission:
+    case FileFailure::NameTooLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int injectedFileFault(FileStep step)
+{
+    return stepFault() ? stepFault()(step) : 0;
+}
+
+void setFileStepFault(std::function<int(FileStep)> fault)
+{
+    stepFault() = std::move(fault);
+}
+
 FileStatus writeWholeFile(const QString &path, const QByteArray &bytes, InPlace inPlace)
 {
-    int error = 0;
-    bool written = writeThroughTemporaryFile(path, bytes, &error);
-    if (!written && inPlace == InPlace::WhenFolderRefuses && folderRefusedSecondFile(error)) {
-        const QFileInfo target(path);
-        if (target.isFile())
-            written = writeInPlace(path, bytes);
-        else if (error == ENAMETOOLONG && !target.exists() && !target.isSymLink())
-            written = writeNewFile(path, bytes);
+    // A link stays a link; the file it names gets the bytes.
+    const QFileInfo info(path);
+    const QString canonical = info.isSymLink() ? info.canonicalFilePath() : QString();
+    const QString target = canonical.isEmpty() ? path : canonical;
+
+    FileFailure failure = writeThroughTemporaryFile(target, bytes);
+    if (failure != FileFailure::None && inPlace == InPlace::WhenFolderRefuses &&
+        bytes.size() == Record::Size && folderRefusedSecondFile(failure)) {
+        const QFileInfo existing(target);
+        if (existing.isFile())
+            failure = writeInPlace(target, bytes, failure);
+        else if (failure == FileFailure::NameTooLong && !existing.exists() && !existing.isSymLink())
+            failure = writeNewFile(target, bytes);
     }
-    if (!written)
-        return fileFailed(failureFromErrno(error, false));
-    // What the file holds now is what counts, not what the calls said.
-    FileStatus readBack;
-    if (readRegularFile(path, bytes.size(), &readBack) != bytes)
-        return readBack.ok() ? fileFailed(FileFailure::Mismatch) : readBack;
-    return FileStatus();
+    return fileFailed(failure);
 }

@@ -2,6 +2,11 @@
 
 #include "params/intervalrules.h"
 
+QDate noStartDate()
+{
+    return QDate(1999, 12, 31);
+}
+
 FormValues recordToValues(const ParameterSet &record)
 {
     FormValues values;

@@ -30,6 +30,11 @@ struct FormValues
     QString place;
 };
 
+// The form's date for a record whose start year byte is 0xFF ("no valid
+// date"): the first day the date editor offers, shown as "kein Datum", and
+// collected back into 0xFF.
+QDate noStartDate();
+
 // Divisions cut toward zero, as the device's units are finer than the form's.
 FormValues recordToValues(const ParameterSet &record);
 

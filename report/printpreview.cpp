@@ -10,33 +10,75 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 namespace {
 
 // A one-page report is a few dozen kilobytes; anything near this is not ours.
 constexpr qint64 MaxPdfSize = 64 * 1024 * 1024;
 
-// Painted into a scratch file first and copied over the target only when
-// complete, so an earlier PDF survives a failure and no cut file is left.
+// Painted into a scratch folder inside `folder`; `bytes` receives the PDF.
+// Each attempt paints a printer of its own: a printer whose file once failed
+// writes nothing ever after.
+FileStatus paintPdf(const QPrinter &settings, QPrintPreviewWidget *pages, const QString &folder,
+                    QByteArray *bytes)
+{
+    errno = 0;
+    QTemporaryDir scratch(folder + QStringLiteral("/.klimora-XXXXXX"));
+    if (!scratch.isValid())
+        return fileFailed(failureFromErrno(errno, false));
+    const QString draft = scratch.filePath(QStringLiteral("report.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(settings.resolution());
+    printer.setPageLayout(settings.pageLayout());
+    printer.setFullPage(settings.fullPage());
+    printer.setColorMode(settings.colorMode());
+    printer.setDocName(settings.docName());
+    printer.setCreator(settings.creator());
+    printer.setPdfVersion(settings.pdfVersion());
+    printer.setOutputFileName(draft);
+    emit pages->paintRequested(&printer);
+    const bool painted = printer.printerState() != QPrinter::Error;
+    FileStatus status;
+    *bytes = readRegularFile(draft, MaxPdfSize, &status);
+    if (status.ok() && (!painted || !Report::isCompletePdf(*bytes)))
+        status = fileFailed(FileFailure::Mismatch);
+    return status;
+}
+
+// Painted into a scratch file first and put in place only when complete, so
+// an earlier PDF survives a failure and no cut file is left. The scratch
+// file goes beside the target where the temporary folder cannot take it.
 FileStatus writePdf(QPrinter *printer, QPrintPreviewWidget *pages, const QString &target)
 {
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        return fileFailed(FileFailure::Other);
-    const QString draft = scratch.filePath(QStringLiteral("report.pdf"));
-    printer->setOutputFileName(draft);
-    pages->print();
-    const bool painted = printer->printerState() != QPrinter::Error;
-    printer->setOutputFileName(target);
-    FileStatus status;
-    const QByteArray bytes = readRegularFile(draft, MaxPdfSize, &status);
-    if (!painted || !Report::isCompletePdf(bytes))
-        return status.ok() ? fileFailed(FileFailure::Other) : status;
-    return writeWholeFile(target, bytes, InPlace::Never);
+    QByteArray bytes;
+    FileStatus status = paintPdf(*printer, pages, QDir::tempPath(), &bytes);
+    if (!status.ok())
+        status = paintPdf(*printer, pages, QFileInfo(target).absolutePath(), &bytes);
+    if (!status.ok())
+        return status;
+    return Report::writePdfFile(target, bytes);
+}
+
+// Says how it went: a status line on success, the error box on failure.
+bool reportPdfWrite(MainWindow *window, QWidget *parent, const QString &target,
+                    const FileStatus &status)
+{
+    if (!status.ok()) {
+        showFileError(parent, MainWindow::tr("Fehler beim Schreiben der Datei !"), target, status);
+        return false;
+    }
+    window->showStatusNote(
+        MainWindow::tr("PDF gespeichert: %1").arg(QDir::toNativeSeparators(target)));
+    return true;
 }
 
 // Asks for the PDF's name and writes it. Cancelling writes nothing and leaves
@@ -49,22 +91,35 @@ void exportFromPreview(MainWindow *window, QPrintPreviewDialog *preview, QPrintP
         printer->outputFileName(), QStringLiteral("*.pdf"), QStringLiteral("pdf"));
     if (target.isEmpty())
         return;
-    const FileStatus status = writePdf(printer, pages, target);
-    if (!status.ok()) {
-        showFileError(preview, MainWindow::tr("Fehler beim Schreiben der Datei !"), target, status);
+    if (reportPdfWrite(window, preview, target, writePdf(printer, pages, target)))
+        preview->accept();
+}
+
+// The print dialog as the toolkit's preview runs it, except that printing
+// into a file goes through the same PDF writer as the export.
+void printFromPreview(MainWindow *window, QPrintPreviewDialog *preview, QPrintPreviewWidget *pages)
+{
+    QPrinter *printer = preview->printer();
+    QPrintDialog dialog(printer, preview);
+    if (dialog.exec() != QDialog::Accepted)
         return;
+    if (printer->outputFormat() == QPrinter::PdfFormat || !printer->outputFileName().isEmpty()) {
+        const QString target = printer->outputFileName();
+        if (!reportPdfWrite(window, preview, target, writePdf(printer, pages, target)))
+            return;
+    } else {
+        pages->print();
     }
-    window->showStatusNote(
-        MainWindow::tr("PDF gespeichert: %1").arg(QDir::toNativeSeparators(target)));
     preview->accept();
 }
 
 // The preview's own print button asks for a file name only on some platforms
 // and, where it asks, still prints to the preset name when the question is
-// cancelled. Its action is found by the text the toolkit gives it (through
-// the same catalogue, so in any language) and rewired; should a toolkit
-// version name it differently, the preview keeps its own behaviour.
-void takeOverPdfPrinting(MainWindow *window, QPrintPreviewDialog *preview)
+// cancelled; where it prints into a file, it writes over the target directly.
+// Its action is found by the text the toolkit gives it (through the same
+// catalogue, so in any language) and rewired; should a toolkit version name
+// it differently, the preview keeps its own behaviour.
+void takeOverPrintButton(MainWindow *window, QPrintPreviewDialog *preview, bool toPdfFile)
 {
     auto *pages = preview->findChild<QPrintPreviewWidget *>();
     if (!pages)
@@ -74,10 +129,15 @@ void takeOverPdfPrinting(MainWindow *window, QPrintPreviewDialog *preview)
         if (action->text() != printText)
             continue;
         if (QObject::disconnect(action, nullptr, preview, nullptr)) {
-            QObject::connect(action, &QAction::triggered, preview, [window, preview, pages] {
-                exportFromPreview(window, preview, pages);
-            });
-            action->setToolTip(MainWindow::tr("Als PDF speichern"));
+            QObject::connect(action, &QAction::triggered, preview,
+                             [window, preview, pages, toPdfFile] {
+                                 if (toPdfFile)
+                                     exportFromPreview(window, preview, pages);
+                                 else
+                                     printFromPreview(window, preview, pages);
+                             });
+            if (toPdfFile)
+                action->setToolTip(MainWindow::tr("Als PDF speichern"));
         }
         return;
     }
@@ -94,18 +154,26 @@ void runPreview(MainWindow *window, QPrinter *printer, const QString &title, con
                      SLOT(s_printDocument(QPrinter *)));
     preview.setWindowTitle(title);
     preview.setWindowIcon(QIcon(icon));
-    if (toPdfFile)
-        takeOverPdfPrinting(window, &preview);
+    takeOverPrintButton(window, &preview, toPdfFile);
     preview.exec();
 }
 
 } // namespace
+
+// What a PDF of the report carries as title and creator; a print job is
+// named by the same title.
+void MainWindow::setReportMetadata(QPrinter *printer) const
+{
+    printer->setDocName(tr("Klimora-Vuvir \u2013 %1").arg(ui.editName->text()));
+    printer->setCreator(QStringLiteral("Klimora-Vuvir V 2.1"));
+}
 
 void MainWindow::s_printProject()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::NativeFormat);
     printer.setResolution(Report::Resolution);
+    setReportMetadata(&printer);
     runPreview(this, &printer, tr("Klimora Druckvorschau"),
                QStringLiteral(":/res/resources/print.png"), false);
 }
@@ -119,8 +187,7 @@ void MainWindow::s_exportPDF()
     const QString folder =
         !projectDir.isEmpty() && QFileInfo(projectDir).isDir() ? projectDir : homeDir;
     printer.setOutputFileName(offeredPdfPath(fileName, ui.editPlace->text(), folder));
-    printer.setDocName(tr("Klimora-Vuvir \u2013 %1").arg(ui.editName->text()));
-    printer.setCreator(QStringLiteral("Klimora-Vuvir V 2.1"));
+    setReportMetadata(&printer);
     printer.setResolution(Report::Resolution);
     runPreview(this, &printer, tr("Klimora PDF Vorschau"),
                QStringLiteral(":/res/resources/exportpdf.png"), true);

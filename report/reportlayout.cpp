@@ -1,5 +1,7 @@
 #include "report/reportlayout.h"
 
+#include "params/filewrite.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -23,12 +25,19 @@ constexpr qreal RuleEnd = 880;
 
 Item text(Item::Kind kind, qreal x, qreal y, const QString &content)
 {
-    return Item{kind, QPointF(x, y), QPointF(), content};
+    return Item{kind, QPointF(x, y), QPointF(), content, 0};
+}
+
+// The user's own texts: the longest legal one, of the widest letters, must
+// still fit up to the end of the rules.
+Item field(qreal y, const QString &content)
+{
+    return Item{Item::Body, QPointF(LeftValue, y), QPointF(), content, RuleEnd - LeftValue};
 }
 
 Item rule(qreal y)
 {
-    return Item{Item::Rule, QPointF(LeftLabel, y), QPointF(RuleEnd, y), QString()};
+    return Item{Item::Rule, QPointF(LeftLabel, y), QPointF(RuleEnd, y), QString(), 0};
 }
 
 } // namespace
@@ -49,12 +58,13 @@ QVector<Item> pageItems(const Values &v)
     const QString celsius = tr(" °C");
     const QString percent = tr(" %");
     return {
-        Item{Item::Title, QPointF(-1024, -1250), QPointF(1024, -1050), tr("Klimora Einstellungen")},
+        Item{Item::Title, QPointF(-1024, -1250), QPointF(1024, -1050), tr("Klimora Einstellungen"),
+             0},
         text(Item::Heading, LeftLabel, -880, tr("Datenaufzeichnung")),
         text(Item::Body, LeftLabel, -752, tr("Gerätename:")),
-        text(Item::Body, LeftValue, -752, v.name),
+        field(-752, v.name),
         text(Item::Body, LeftLabel, -688, tr("Installationsort:")),
-        text(Item::Body, LeftValue, -688, v.place),
+        field(-688, v.place),
         text(Item::Body, LeftLabel, -624, tr("Datum/Uhrzeit:")),
         text(Item::Body, LeftValue, -624, v.date + QStringLiteral(" / ") + v.time),
         text(Item::Body, RightLabel, -624, tr("Zeitkorrektur:")),
@@ -106,6 +116,13 @@ QString footer()
 bool isCompletePdf(const QByteArray &bytes)
 {
     return bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF");
+}
+
+FileStatus writePdfFile(const QString &target, const QByteArray &bytes)
+{
+    if (!isCompletePdf(bytes))
+        return fileFailed(FileFailure::Mismatch);
+    return writeWholeFile(target, bytes, InPlace::Never);
 }
 
 } // namespace Report

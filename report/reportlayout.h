@@ -5,6 +5,8 @@
 // values are written, and how the logical page is put onto a sheet of paper.
 // QtCore only, so it can be checked without a printer or a window.
 
+#include "params/filefailure.h"
+
 #include <QPoint>
 #include <QPointF>
 #include <QSize>
@@ -67,6 +69,8 @@ struct Item
     // The title: its rectangle's bottom right corner; rules: the end point.
     QPointF to;
     QString text;
+    // Texts that must fit a box (from `at` on): its width; 0 for any width.
+    qreal width = 0;
 };
 
 // Everything on the page, in painting order.
@@ -80,6 +84,9 @@ QString footer();
 
 // A PDF whose writing ran to its end: a full disk cuts off the tail first.
 bool isCompletePdf(const QByteArray &bytes);
+
+// The one way a PDF reaches its target: only a complete one, all or nothing.
+FileStatus writePdfFile(const QString &target, const QByteArray &bytes);
 
 } // namespace Report
 

@@ -16,6 +16,23 @@ QFont reportFont(int pointSize, int weight)
     return font;
 }
 
+// A text wider than its box gets smaller type, so it shows whole.
+void drawFitted(QPainter &painter, const Report::Item &item, const QFont &font)
+{
+    QFont fitted = font;
+    painter.setFont(fitted);
+    const auto widthOf = [&painter, &item] {
+        return painter
+            .boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::TextSingleLine, item.text)
+            .width();
+    };
+    while (widthOf() > item.width && fitted.pointSizeF() > 1.0) {
+        fitted.setPointSizeF(fitted.pointSizeF() - 0.25);
+        painter.setFont(fitted);
+    }
+    painter.drawText(item.at, item.text);
+}
+
 } // namespace
 
 void MainWindow::s_printDocument(QPrinter *printer)
@@ -66,6 +83,10 @@ void MainWindow::s_printDocument(QPrinter *printer)
             painter.drawText(item.at, item.text);
             break;
         case Report::Item::Body:
+            if (item.width > 0) {
+                drawFitted(painter, item, bodyFont);
+                break;
+            }
             painter.setFont(bodyFont);
             painter.drawText(item.at, item.text);
             break;

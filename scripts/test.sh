@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test headless: the whole
-# suite with AddressSanitizer and UndefinedBehaviorSanitizer, a bounded
+# suite with AddressSanitizer and UndefinedBehaviorSanitizer, a release build
+# that fails on any warning, a bounded
 # fuzzing run, the benchmarks, and the whole suite in the normal build.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -10,6 +11,11 @@ export QT_QPA_PLATFORM=offscreen
 echo "== Sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer) =="
 configure_and_build "$ROOT/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DKLIMORA_SANITIZE=ON
 (cd "$ROOT/build-sanitize" && ctest --output-on-failure --timeout 600 --label-exclude package)
+
+echo "== Release build (-O3, warnings are errors; built, not run) =="
+# Some warnings only show when the optimiser looks deep into the code.
+configure_and_build "$ROOT/build-release" -DCMAKE_BUILD_TYPE=Release -DKLIMORA_BUILD_TESTS=ON \
+    -DCMAKE_CXX_FLAGS=-Werror
 
 echo "== Fuzzing (libFuzzer, bounded) =="
 configure_and_build "$ROOT/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DKLIMORA_FUZZ=ON \

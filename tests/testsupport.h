@@ -12,8 +12,11 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace TestSupport {
 
@@ -104,6 +107,25 @@ template <std::size_t N> void addGridCellRows(const GridRow (&table)[N])
     for (const GridRow &r : table)
         QTest::newRow(r.widget) << QString::fromLatin1(r.layout) << QString::fromLatin1(r.widget)
                                 << QRect(r.column, r.row, r.columnSpan, r.rowSpan);
+}
+
+// As root every folder is writable; these run as another user who may write
+// what is writable for all but create nothing in a read-only folder.
+// 1 when the job succeeded, 0 when it failed, -1 when it could not run.
+inline int runAsOtherUser(const std::function<bool()> &job)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        _exit(job() ? 0 : 1);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        return -1;
+    return WEXITSTATUS(status) == 0 ? 1 : 0;
 }
 
 // A tiny tmpfs of its own, to meet a full or read-only file system for

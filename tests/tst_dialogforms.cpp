@@ -328,7 +328,8 @@ void TestDialogForms::roomAtFontDpi_data()
     QTest::addColumn<int>("dpi");
     for (const char *form : {"help", "about", "hidden"}) {
         for (int dpi : {96, 120, 144})
-            QTest::addRow("%s at %d dpi", form, dpi) << form << dpi;
+            QTest::newRow(QByteArray(form) + " at " + QByteArray::number(dpi) + " dpi")
+                << form << dpi;
     }
 }
 

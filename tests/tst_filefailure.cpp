@@ -1,4 +1,5 @@
 #include "params/filefailure.h"
+#include "params/filewrite.h"
 
 #include <QtTest>
 
@@ -15,6 +16,8 @@ private slots:
     void fromErrno();
     void reason_data();
     void reason();
+    void inPlaceDecision_data();
+    void inPlaceDecision();
 };
 
 void TestFileFailure::fromErrno_data()
@@ -85,6 +88,31 @@ void TestFileFailure::reason()
     QFETCH(qint64, size);
     QFETCH(QString, reason);
     QCOMPARE(failureReason(fileFailed(failure, size)), reason);
+}
+
+void TestFileFailure::inPlaceDecision_data()
+{
+    QTest::addColumn<FileFailure>("failure");
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("no room for a second file") << FileFailure::NoSpace << true;
+    QTest::newRow("no right to create one") << FileFailure::NoPermission << true;
+    QTest::newRow("no room in the name") << FileFailure::NameTooLong << true;
+    QTest::newRow("read-only medium") << FileFailure::ReadOnly << false;
+    QTest::newRow("medium error") << FileFailure::InputOutput << false;
+    QTest::newRow("size limit") << FileFailure::TooLarge << false;
+    QTest::newRow("folder missing") << FileFailure::FolderMissing << false;
+    QTest::newRow("in use") << FileFailure::InUse << false;
+    QTest::newRow("reads back different") << FileFailure::Mismatch << false;
+    QTest::newRow("unknown") << FileFailure::Other << false;
+    QTest::newRow("none") << FileFailure::None << false;
+}
+
+// Only a reason that lies with the folder lets the target itself be written.
+void TestFileFailure::inPlaceDecision()
+{
+    QFETCH(FileFailure, failure);
+    QFETCH(bool, inPlace);
+    QCOMPARE(folderRefusedSecondFile(failure), inPlace);
 }
 
 QTEST_GUILESS_MAIN(TestFileFailure)

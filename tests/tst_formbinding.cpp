@@ -10,6 +10,8 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTimeEdit>
 
 #include <cstring>
@@ -42,6 +44,7 @@ private slots:
     void spreadDateTime_data();
     void spreadDateTime();
     void collect();
+    void noDateKept();
     void textAsRecordHoldsIt_data();
     void textAsRecordHoldsIt();
     void noteWhenInputAltered_data();
@@ -266,9 +269,11 @@ void TestFormBinding::spreadDateTime_data()
     const QTime earlier(8, 9, 10);
     QTest::newRow("valid") << QByteArray::fromHex("2412241359") << QDate(2024, 12, 24)
                            << QTime(13, 59, 0);
-    // Read as 1999, which the editor does not offer: it shows its first day.
-    QTest::newRow("year 0xFF") << QByteArray::fromHex("ff12311200") << QDate(2000, 1, 1)
+    // Read as 1999, "no valid date": the editor's first day, "kein Datum".
+    QTest::newRow("year 0xFF") << QByteArray::fromHex("ff12311200") << QDate(1999, 12, 31)
                                << QTime(12, 0, 0);
+    QTest::newRow("year 0xFF, 1 January")
+        << QByteArray::fromHex("ff01011200") << QDate(1999, 12, 31) << QTime(12, 0, 0);
     QTest::newRow("month 0x13") << QByteArray::fromHex("2513011200") << before << QTime(12, 0, 0);
     QTest::newRow("month 0x00") << QByteArray::fromHex("2500011200") << before << QTime(12, 0, 0);
     QTest::newRow("31 February") << QByteArray::fromHex("2502311200") << before << QTime(12, 0, 0);
@@ -331,6 +336,36 @@ void TestFormBinding::collect()
 
     QCOMPARE(widget<QLCDNumber>("lcdHystTemp")->value(), 0.7);
     QCOMPARE(widget<QLCDNumber>("lcdHystHumid")->value(), 0.7);
+}
+
+// A record without a valid date shows so, prints so and is saved so again;
+// stepping below the first real day chooses it as well.
+void TestFormBinding::noDateKept()
+{
+    auto *date = widget<QDateEdit>("editDate");
+    ParameterSet record = defaultParameterSet();
+    record.startYear = 0xFF;
+    spread(record);
+    QCOMPARE(date->text(), QStringLiteral("kein Datum"));
+    window->formToRecord();
+    QCOMPARE(int(window->parameters().startYear), 0xFF);
+
+    date->setDate(QDate(2000, 1, 1));
+    QTest::keyClick(date, Qt::Key_Down);
+    QCOMPARE(date->text(), QStringLiteral("kein Datum"));
+    window->formToRecord();
+    QCOMPARE(int(window->parameters().startYear), 0xFF);
+    QTest::keyClick(date, Qt::Key_Up);
+    QCOMPARE(date->date(), QDate(2000, 1, 1));
+
+    // The arrow buttons do the same.
+    QStyleOptionSpinBox option;
+    option.initFrom(date);
+    option.subControls = QStyle::SC_All;
+    const QRect downButton =
+        date->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxDown, date);
+    QTest::mouseClick(date, Qt::LeftButton, Qt::NoModifier, downButton.center());
+    QCOMPARE(date->date(), QDate(1999, 12, 31));
 }
 
 // What the field shows is what the record carries: no character is

@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "params/filewrite.h"
 #include "params/parameterfile.h"
 #include "testsupport.h"
 
@@ -194,25 +195,6 @@ QByteArray recordWithName(const QString &name)
     return toBytes(record);
 }
 
-// As root every folder is writable; these run as another user who may write
-// what is writable for all but create nothing in a read-only folder.
-// 1 when the job succeeded, 0 when it failed, -1 when it could not run.
-int runAsOtherUser(const std::function<bool()> &job)
-{
-    const pid_t child = fork();
-    if (child < 0)
-        return -1;
-    if (child == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(2);
-        _exit(job() ? 0 : 1);
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
-        return -1;
-    return WEXITSTATUS(status) == 0 ? 1 : 0;
-}
-
 bool sameDirectory(const QString &a, const QString &b)
 {
     return QDir(a).canonicalPath() == QDir(b).canonicalPath();
@@ -245,6 +227,7 @@ private slots:
     void saveAsThenSave();
     void saveWithoutNameCancelled();
     void writeFailureShowsError();
+    void failedSyncShowsError();
     void exportToCard();
     void exportCancelled();
     void writeWhereFolderRefuses_data();
@@ -277,6 +260,7 @@ private slots:
     void newSet_data();
     void newSet();
     void recentFiles();
+    void exportWithoutDate();
 
 private:
     QLineEdit *nameEdit() { return window->findChild<QLineEdit *>(QStringLiteral("editName")); }
@@ -710,6 +694,25 @@ void TestProjectFiles::writeFailureShowsError()
     QCOMPARE(filesInDir(), QStringList());
 }
 
+// A flush the medium refuses is a failed save, though every write went in.
+void TestProjectFiles::failedSyncShowsError()
+{
+    const QString project = path(QStringLiteral("projekt.dat"));
+    expectChoice(project);
+    trigger("actionSaveAs");
+    const QByteArray before = contentOf(project);
+
+    nameEdit()->setText(QStringLiteral("nicht auf der Karte"));
+    setFileStepFault([](FileStep step) { return step == FileStep::Sync ? EIO : 0; });
+    answers->expectMessageBox(&boxTitle, &boxText, &boxIcon);
+    trigger("actionSave");
+    setFileStepFault({});
+
+    checkErrorBox(QStringLiteral("Fehler beim Schreiben der Datei !"));
+    QCOMPARE(contentOf(project), before);
+    QCOMPARE(filesInDir(), QStringList{QStringLiteral("projekt.dat")});
+}
+
 void TestProjectFiles::exportToCard()
 {
     // An earlier project file must not be the target after the export.
@@ -826,7 +829,8 @@ void TestProjectFiles::writeWhereFolderRefuses()
         QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x5555)));
         if (targetExists)
             QVERIFY(QFile::setPermissions(target, QFileDevice::Permissions(0x6666)));
-        const int result = runAsOtherUser([&] { return writeParameterFile(target, next).ok(); });
+        const int result =
+            TestSupport::runAsOtherUser([&] { return writeParameterFile(target, next).ok(); });
         QVERIFY2(result >= 0, "cannot run as another user");
         written = result == 1;
         QFile::setPermissions(folder, QFileDevice::Permissions(0x7700));
@@ -975,7 +979,8 @@ void TestProjectFiles::symlinkedTargetStaysLink()
         QVERIFY(
             QFile::setPermissions(path(QStringLiteral("daten")), QFileDevice::Permissions(0x5555)));
         QVERIFY(QFile::setPermissions(real, QFileDevice::Permissions(0x6666)));
-        const int result = runAsOtherUser([&] { return writeParameterFile(link, next).ok(); });
+        const int result =
+            TestSupport::runAsOtherUser([&] { return writeParameterFile(link, next).ok(); });
         QVERIFY2(result >= 0, "cannot run as another user");
         written = result == 1;
         QFile::setPermissions(path(QStringLiteral("daten")), QFileDevice::Permissions(0x7700));
@@ -1569,6 +1574,24 @@ void TestProjectFiles::recentFiles()
     QCOMPARE(window->recentFileList().size(), 8);
     QCOMPARE(menu->actions().size(), 8);
     QCOMPARE(window->recentFileList().first(), path(QStringLiteral("n9.dat")));
+}
+
+// "kein Datum" lies long past: the question comes, and kept, the card gets
+// the marker again.
+void TestProjectFiles::exportWithoutDate()
+{
+    window->findChild<QDateEdit *>(QStringLiteral("editDate"))->setDate(QDate(1999, 12, 31));
+    QString title, text;
+    answers->expectQuestion(window, QMessageBox::Question, &title, &text,
+                            QStringLiteral("Beibehalten"));
+    expectChoice(dir->path());
+    trigger("actionExport");
+
+    QVERIFY(answers->allAnswered());
+    QCOMPARE(title, QStringLiteral("Einlegezeitpunkt"));
+    QVERIFY2(text.startsWith(QStringLiteral("Der Einlegezeitpunkt kein Datum liegt")),
+             qPrintable(text));
+    QCOMPARE(quint8(contentOf(path(QStringLiteral("ZEPHASET.DAT"))).at(20)), quint8(0xFF));
 }
 
 KLIMORA_TEST_MAIN(TestProjectFiles)

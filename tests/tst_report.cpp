@@ -250,6 +250,9 @@ private slots:
     void contentInPlace_data();
     void contentInPlace();
     void titleAndFonts();
+    void noDatePrinted();
+    void longestTextsWhole_data();
+    void longestTextsWhole();
     void unsavedEditShows();
     void germanLocaleKeepsPoint();
     void pageGeometry_data();
@@ -261,6 +264,9 @@ private slots:
     void pdfPrintButton();
     void pdfSaveFailuresAndQuestions_data();
     void pdfSaveFailuresAndQuestions();
+    void printDialogIntoFile_data();
+    void printDialogIntoFile();
+    void pdfScratchBesideTarget();
     void pdfOfferedAtHomeWithoutProjectDir_data();
     void pdfOfferedAtHomeWithoutProjectDir();
 
@@ -346,6 +352,45 @@ const PdfText &TestReport::filledA4()
         filledA4Words = readWords(paint(win, QStringLiteral("filled-a4.pdf"), QPageSize::A4,
                                         QPageLayout::Portrait, QMarginsF()));
     return filledA4Words;
+}
+
+// A record without a valid date prints so, not as a day in 1999.
+void TestReport::noDatePrinted()
+{
+    widget<QDateEdit>("editDate")->setDate(QDate(1999, 12, 31));
+    const PdfText pdf = readWords(paint(win, QStringLiteral("no-date.pdf"), QPageSize::A4,
+                                        QPageLayout::Portrait, QMarginsF()));
+    const QString expected =
+        QStringLiteral("kein Datum / ") + widget<QTimeEdit>("editTime")->text();
+    QCOMPARE(findPhrase(pdf, expected).size(), 1);
+}
+
+void TestReport::longestTextsWhole_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("name of 47 wide letters") << "editName" << QString(47, QLatin1Char('W'));
+    QTest::newRow("place of 15 wide letters") << "editPlace" << QString(15, QLatin1Char('W'));
+}
+
+// The longest legal text of the widest letter shows whole, inside the rules.
+void TestReport::longestTextsWhole()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    auto *edit = win->findChild<QLineEdit *>(field);
+    edit->setText(text);
+    QCOMPARE(edit->text(), text);
+    const PdfText pdf = readWords(paint(win, QStringLiteral("longest.pdf"), QPageSize::A4,
+                                        QPageLayout::Portrait, QMarginsF()));
+    const QVector<QRectF> found = findPhrase(pdf, text);
+    QCOMPARE(found.size(), 1);
+    const qreal scale = 3508.0 / 3072.0;
+    const qreal ruleEnd = (1239 + 880 * scale) * PtPerPx;
+    QVERIFY2(found.first().right() <= ruleEnd + 0.5,
+             qPrintable(QStringLiteral("ends at %1 pt, the rules at %2 pt")
+                            .arg(found.first().right())
+                            .arg(ruleEnd)));
 }
 
 void TestReport::contentInPlace_data()
@@ -906,6 +951,107 @@ void TestReport::pdfSaveFailuresAndQuestions()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("alt"));
     }
+}
+
+void TestReport::printDialogIntoFile_data()
+{
+    QTest::addColumn<bool>("full");
+    QTest::newRow("into a file") << false;
+    QTest::newRow("into a file on a full file system") << true;
+}
+
+// "Drucken" into a file from the print dialog is a PDF like any other: all
+// or nothing, with the error box when it cannot be written.
+void TestReport::printDialogIntoFile()
+{
+    QFETCH(bool, full);
+    TestSupport::ScratchFileSystem scratch(64);
+    if (!scratch.isMounted())
+        QSKIP(qPrintable(scratch.error()));
+    const QString target = scratch.filePath(QStringLiteral("report.pdf"));
+    {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("alt");
+    }
+    if (full)
+        QVERIFY(scratch.fill());
+    const QStringList filesBefore = filesIn(scratch.path());
+
+    ModalGuard guard;
+    bool asked = false;
+    bool openAfterPrint = false;
+    QString errorText;
+    whenModal([&] {
+        auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        QToolButton *button = preview ? printButton(preview) : nullptr;
+        if (!button)
+            return;
+        whenModal([&] {
+            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            auto *name =
+                dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("filename")) : nullptr;
+            if (!name || !name->isEnabled())
+                return;
+            asked = true;
+            name->setText(target);
+            // The dialog asks before it lets an existing file be replaced.
+            whenModal([] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                    box->button(QMessageBox::Yes)->click();
+            });
+            if (full)
+                answerErrorBox(&errorText);
+            dialog->accept();
+        });
+        button->click();
+        openAfterPrint = preview->isVisible();
+        if (openAfterPrint)
+            preview->reject();
+    });
+    widget<QAction>("actionPrint")->trigger();
+
+    if (!asked)
+        QSKIP("the print dialog offers no printing into a file here");
+    QCOMPARE(errorText, full ? QStringLiteral("Fehler beim Schreiben der Datei !") : QString());
+    QCOMPARE(openAfterPrint, full);
+    QCOMPARE(filesIn(scratch.path()), filesBefore);
+    if (full) {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("alt"));
+    } else {
+        const PdfText pdf = readWords(target);
+        QCOMPARE(findPhrase(pdf, QStringLiteral("Klimora Einstellungen")).size(), 1);
+    }
+}
+
+// With the temporary folder full, the PDF is drawn beside its target.
+void TestReport::pdfScratchBesideTarget()
+{
+    TestSupport::ScratchFileSystem temporary(16);
+    if (!temporary.isMounted())
+        QSKIP(qPrintable(temporary.error()));
+    QVERIFY(temporary.fill());
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("bericht.pdf"));
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", oldTmp); });
+
+    ModalGuard guard;
+    PrintButtonRun run;
+    pressPdfPrintButton(&run, [&](QFileDialog *dialog) {
+        if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name->setText(target);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    widget<QAction>("actionExportPDF")->trigger();
+
+    QVERIFY(run.clicked);
+    QVERIFY(!run.openAfterPrint);
+    QCOMPARE(filesIn(folder.path()), QStringList{QStringLiteral("bericht.pdf")});
+    QCOMPARE(findPhrase(readWords(target), QStringLiteral("Klimora Einstellungen")).size(), 1);
 }
 
 void TestReport::pdfOfferedAtHomeWithoutProjectDir_data()

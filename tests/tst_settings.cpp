@@ -1,6 +1,7 @@
 #include "app/dockposition.h"
 #include "app/mainwindow.h"
 #include "app/settingsdefaults.h"
+#include "app/settingsstore.h"
 #include "app/windowfit.h"
 #include "params/parameterfile.h"
 #include "simulation/simulationclass.h"
@@ -120,6 +121,9 @@ private slots:
     void settingsNotStored_data();
     void settingsNotStored();
     void recentFilesKept();
+    void keyLines_data();
+    void keyLines();
+    void storeInReadOnlyFolder();
 
 private:
     void checkDefaultForm(const MainWindow &window);
@@ -379,10 +383,17 @@ void TestSettings::storedGeometryFitsScreen_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QRect>("stored");
-    QTest::newRow("main window 40000 x 40000") << "AppPos" << QRect(0, 0, 40000, 40000);
-    QTest::newRow("simulation 40000 x 40000") << "SimPos" << QRect(0, 0, 40000, 40000);
-    QTest::newRow("main window on a screen gone") << "AppPos" << QRect(5000, 4000, 500, 400);
-    QTest::newRow("simulation on a screen gone") << "SimPos" << QRect(-6000, 100, 600, 400);
+    QTest::addColumn<bool>("maximized");
+    QTest::newRow("main window 40000 x 40000") << "AppPos" << QRect(0, 0, 40000, 40000) << false;
+    QTest::newRow("simulation 40000 x 40000") << "SimPos" << QRect(0, 0, 40000, 40000) << false;
+    QTest::newRow("main window on a screen gone")
+        << "AppPos" << QRect(5000, 4000, 500, 400) << false;
+    QTest::newRow("simulation on a screen gone")
+        << "SimPos" << QRect(-6000, 100, 600, 400) << false;
+    QTest::newRow("main window maximized, 30000 x 30000")
+        << "AppPos" << QRect(0, 0, 30000, 30000) << true;
+    QTest::newRow("simulation maximized, 30000 x 30000")
+        << "SimPos" << QRect(0, 0, 30000, 30000) << true;
 }
 
 // A geometry from another machine's screen, a hand edit or a broken file.
@@ -390,6 +401,7 @@ void TestSettings::storedGeometryFitsScreen()
 {
     QFETCH(QString, key);
     QFETCH(QRect, stored);
+    QFETCH(bool, maximized);
     // The offscreen screen is too small for the form itself; a real one is not.
     if (QGuiApplication::primaryScreen()->geometry().size() != QSize(1280, 1024)) {
         runAgainOnXDisplay(QStringLiteral("1280x1024"));
@@ -399,7 +411,7 @@ void TestSettings::storedGeometryFitsScreen()
     // same width, so the value names this one's.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const int width = QGuiApplication::primaryScreen()->geometry().width();
-    store().setValue(key, encodeGeometry({stored, stored, 0, false, false, width, stored}));
+    store().setValue(key, encodeGeometry({stored, stored, 0, maximized, false, width, stored}));
     // Docked, the simulation window would follow the main window instead.
     store().setValue(QStringLiteral("SimD"), false);
 
@@ -425,6 +437,10 @@ void TestSettings::storedGeometryFitsScreen()
     QVERIFY2(frame.width() <= screen.width() && frame.height() <= screen.height(),
              qPrintable(where));
     QVERIFY2(screen.contains(frame.topLeft()), qPrintable(where));
+    // Left the maximized state, the window must fit as well.
+    const QRect normal = restored->normalGeometry();
+    QVERIFY2(normal.width() <= screen.width() && normal.height() <= screen.height(),
+             qPrintable(QStringLiteral("normal %1x%2").arg(normal.width()).arg(normal.height())));
     QVERIFY(painted.width() <= screen.width() && painted.height() <= screen.height());
     const long grownKb = after.ru_maxrss - before.ru_maxrss;
     QVERIFY2(grownKb < 200 * 1024,
@@ -449,15 +465,20 @@ void TestSettings::storedIntervalZero()
 void TestSettings::settingsNotStored_data()
 {
     QTest::addColumn<QString>("fault");
-    QTest::newRow("settings file is a folder") << "file is a folder";
-    QTest::newRow("settings folder is a file") << "folder is a file";
-    QTest::newRow("full file system") << "full";
+    QTest::addColumn<bool>("earlierFile");
+    QTest::newRow("settings file is a folder") << "file is a folder" << false;
+    QTest::newRow("settings folder is a file") << "folder is a file" << false;
+    QTest::newRow("full file system") << "full" << false;
+    QTest::newRow("full file system, earlier file") << "full" << true;
+    QTest::newRow("file-size limit, earlier file") << "size limit" << true;
 }
 
-// Closing must say when the form cannot be kept; it still closes.
+// Closing must say when the form cannot be kept, keep the earlier file as it
+// was, and still close.
 void TestSettings::settingsNotStored()
 {
     QFETCH(QString, fault);
+    QFETCH(bool, earlierFile);
     std::unique_ptr<TestSupport::ScratchFileSystem> scratch;
     QTemporaryDir config;
     QString root = config.path();
@@ -470,19 +491,29 @@ void TestSettings::settingsNotStored()
     }
     const QString folder = root + QStringLiteral("/Veltrix GmbH");
     const QString file = folder + QStringLiteral("/Klimora.ini");
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root);
+    const auto restorePath = qScopeGuard([] { TestSupport::pointSettingsToSandbox(); });
+    QByteArray earlier;
+    if (earlierFile) {
+        start()->close();
+        QFile stored(file);
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        earlier = stored.readAll();
+        // Above the limit below, so a cut file would show.
+        QVERIFY(earlier.size() > 1000);
+    }
     if (fault == QLatin1String("file is a folder")) {
         QVERIFY(QDir().mkpath(file));
     } else if (fault == QLatin1String("folder is a file")) {
         QFile blocker(folder);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
-    } else {
+    } else if (fault == QLatin1String("full")) {
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(scratch->fill());
     }
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root);
-    const auto restorePath = qScopeGuard([] { TestSupport::pointSettingsToSandbox(); });
 
     const auto window = start();
+    child<QLineEdit>(*window, "editName")->setText(QStringLiteral("nie gespeichert"));
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QTimer::singleShot(100, [&] {
@@ -494,7 +525,16 @@ void TestSettings::settingsNotStored()
         icon = box->icon();
         box->button(QMessageBox::Ok)->click();
     });
-    QVERIFY(window->close());
+    rlimit normal{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &normal), 0);
+    if (fault == QLatin1String("size limit")) {
+        // The program ignores the signal, so the limit shows as a short write.
+        const rlimit low{1000, normal.rlim_max};
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &low), 0);
+    }
+    const bool closed = window->close();
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &normal), 0);
+    QVERIFY(closed);
 
     QCOMPARE(icon, QMessageBox::Warning);
     QCOMPARE(title, QStringLiteral("Fehler"));
@@ -502,6 +542,61 @@ void TestSettings::settingsNotStored()
                                   "werden.")
                        .arg(file));
     QVERIFY(!window->isVisible());
+    if (earlierFile) {
+        QFile stored(file);
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), earlier);
+        QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(left, QStringList{QStringLiteral("Klimora.ini")});
+    }
+}
+
+void TestSettings::keyLines_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("every key once") << QByteArray("[General]\nA=1\nB=2\n") << true;
+    QTest::newRow("last line cut") << QByteArray("[General]\nA=1\nB=2") << false;
+    QTest::newRow("key missing") << QByteArray("[General]\nA=1\n") << false;
+    QTest::newRow("key twice") << QByteArray("[General]\nA=1\nB=2\nA=1\n") << false;
+    QTest::newRow("key only as prefix") << QByteArray("[General]\nA=1\nBB=2\n") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void TestSettings::keyLines()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(bool, whole);
+    QCOMPARE(holdsEveryKeyOnce(ini, {QStringLiteral("A"), QStringLiteral("B")}), whole);
+}
+
+// Another user may write the settings file but create nothing beside it:
+// the file stays as it was and the store says so.
+void TestSettings::storeInReadOnlyFolder()
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("Veltrix GmbH"));
+    const QString file = folder + QStringLiteral("/Klimora.ini");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(storeSettings(file, {{QStringLiteral("ProjectDir"), QStringLiteral("/alt")}}).ok());
+    QFile stored(file);
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    const QByteArray earlier = stored.readAll();
+    stored.close();
+    QVERIFY(QFile::setPermissions(root.path(), QFileDevice::Permissions(0x7755)));
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x5555)));
+    QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions(0x6666)));
+
+    const int result = TestSupport::runAsOtherUser([&] {
+        return storeSettings(file, {{QStringLiteral("ProjectDir"), QStringLiteral("/neu")}}).ok();
+    });
+    QFile::setPermissions(folder, QFileDevice::Permissions(0x7700));
+    QVERIFY2(result >= 0, "cannot run as another user");
+    QCOMPARE(result, 0);
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), earlier);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Klimora.ini")});
 }
 
 void TestSettings::recentFilesKept()

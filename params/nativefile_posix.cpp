@@ -1,0 +1,166 @@
+#include "params/nativefile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Runs `call` unless a fault is injected for `step`; retried while a signal
+// interrupts it.
+template <typename Call> auto systemCall(FileStep step, Call call) -> decltype(call())
+{
+    for (;;) {
+        decltype(call()) result;
+        if (const int fault = injectedFileFault(step)) {
+            errno = fault;
+            result = -1;
+        } else {
+            result = call();
+        }
+        if (result >= 0 || errno != EINTR)
+            return result;
+    }
+}
+
+FileFailure lastFailure(bool reading)
+{
+    return failureFromErrno(errno, reading);
+}
+
+} // namespace
+
+NativeFile::~NativeFile()
+{
+    if (isOpen())
+        ::close(int(handle));
+}
+
+FileFailure NativeFile::createNew(const QString &path, bool *nameTaken)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = systemCall(FileStep::Open, [&] {
+        return ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    });
+    if (fd < 0) {
+        if (nameTaken)
+            *nameTaken = errno == EEXIST;
+        return lastFailure(false);
+    }
+    handle = fd;
+    return FileFailure::None;
+}
+
+FileFailure NativeFile::openExisting(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // Without blocking, so a pipe or device in the file's place never hangs.
+    const int fd = systemCall(
+        FileStep::Open, [&] { return ::open(name.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC); });
+    if (fd < 0)
+        return lastFailure(false);
+    handle = fd;
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        return lastFailure(false);
+    return S_ISREG(info.st_mode) ? FileFailure::None : FileFailure::NotRegularFile;
+}
+
+FileFailure NativeFile::writeAt(qint64 offset, const QByteArray &bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = systemCall(FileStep::Write, [&] {
+            return ::pwrite(int(handle), bytes.constData() + done, size_t(bytes.size() - done),
+                            off_t(offset + done));
+        });
+        if (written < 0)
+            return lastFailure(false);
+        // A short write says nothing; the next call gives the reason.
+        done += written;
+    }
+    return FileFailure::None;
+}
+
+FileFailure NativeFile::sync()
+{
+#if defined(_POSIX_SYNCHRONIZED_IO) && _POSIX_SYNCHRONIZED_IO > 0
+    const int result = systemCall(FileStep::Sync, [&] { return ::fdatasync(int(handle)); });
+#else
+    const int result = systemCall(FileStep::Sync, [&] { return ::fsync(int(handle)); });
+#endif
+    return result == 0 ? FileFailure::None : lastFailure(false);
+}
+
+FileFailure NativeFile::readBack(qint64 size, QByteArray *bytes)
+{
+#ifdef POSIX_FADV_DONTNEED
+    // Synced pages are clean, so dropping them makes the read go to the disk.
+    ::posix_fadvise(int(handle), 0, 0, POSIX_FADV_DONTNEED);
+#endif
+    bytes->resize(int(size + 1));
+    qint64 done = 0;
+    while (done < bytes->size()) {
+        const ssize_t got = systemCall(FileStep::ReadBack, [&] {
+            return ::pread(int(handle), bytes->data() + done, size_t(bytes->size() - done),
+                           off_t(done));
+        });
+        if (got < 0) {
+            bytes->clear();
+            return errno == EIO ? FileFailure::InputOutput : FileFailure::Unreadable;
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    bytes->truncate(int(done));
+    return FileFailure::None;
+}
+
+void NativeFile::takeModeOf(const QString &other)
+{
+    struct stat target;
+    struct stat own;
+    if (::stat(QFile::encodeName(other).constData(), &target) != 0 ||
+        ::fstat(int(handle), &own) != 0)
+        return;
+    // Only when it differs: a card's file system may refuse any change.
+    if ((target.st_mode & 07777) != (own.st_mode & 07777))
+        ::fchmod(int(handle), target.st_mode & 07777);
+}
+
+FileFailure NativeFile::close()
+{
+    const int fd = int(handle);
+    handle = Closed;
+    // Not retried: the descriptor is gone whatever close says.
+    return ::close(fd) == 0 || errno == EINTR ? FileFailure::None : lastFailure(false);
+}
+
+FileFailure renameOver(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    const int result = systemCall(FileStep::Rename,
+                                  [&] { return ::rename(source.constData(), target.constData()); });
+    return result == 0 ? FileFailure::None : lastFailure(false);
+}
+
+void removeFile(const QString &path)
+{
+    ::unlink(QFile::encodeName(path).constData());
+}
+
+void syncFolderOf(const QString &path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}

@@ -1,0 +1,85 @@
+#include "app/commandline.h"
+#include "params/parameterset.h"
+
+#include <QtTest>
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void startFile_data();
+    void startFile();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TestCommandLine::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir::setCurrent(dir.path()));
+    QFile record(dir.filePath(QStringLiteral("a.dat")));
+    QVERIFY(record.open(QIODevice::WriteOnly));
+    record.write(toBytes(defaultParameterSet()));
+    QFile other(dir.filePath(QStringLiteral("gross.dat")));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write(QByteArray(600, 'x'));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ordner")));
+}
+
+void TestCommandLine::startFile_data()
+{
+    QTest::addColumn<QList<QByteArray>>("arguments");
+    QTest::addColumn<QString>("path");    // below the test folder; empty: none
+    QTest::addColumn<QString>("problem"); // empty: none
+    const QString taken = QStringLiteral("Beim Start \u00f6ffnet das Programm genau eine "
+                                         "Parameterdatei, z. B. \u201eKlimora-Vuvir "
+                                         "ZEPHASET.DAT\u201c.");
+    QTest::newRow("nothing") << QList<QByteArray>() << QString() << QString();
+    QTest::newRow("one record") << QList<QByteArray>{"a.dat"} << "a.dat" << QString();
+    // Told by the opening itself that it holds no record.
+    QTest::newRow("one file of another size")
+        << QList<QByteArray>{"gross.dat"} << "gross.dat" << QString();
+    QTest::newRow("two files") << QList<QByteArray>{"a.dat", "b.dat"} << QString()
+                               << QStringLiteral("Beim Start wurden 2 Angaben \u00fcbergeben: "
+                                                 "\u201ea.dat\u201c, \u201eb.dat\u201c.\n") +
+                                      taken;
+    QTest::newRow("end of options, then a file")
+        << QList<QByteArray>{"--", "a.dat"} << QString()
+        << QStringLiteral("Beim Start wurden 2 Angaben \u00fcbergeben: \u201e--\u201c, "
+                          "\u201ea.dat\u201c.\n") +
+               taken;
+    QTest::newRow("name not UTF-8")
+        << QList<QByteArray>{"k\xe4ller.dat"} << QString()
+        << QStringLiteral("\u201ek\ufffdller.dat\u201c ist kein brauchbarer Dateiname.\n") + taken;
+    QTest::newRow("an option") << QList<QByteArray>{"--help"} << QString()
+                               << QStringLiteral("\u201e--help\u201c ist kein brauchbarer "
+                                                 "Dateiname.\n") +
+                                      taken;
+    QTest::newRow("empty") << QList<QByteArray>{""} << QString()
+                           << QStringLiteral("\u201e\u201c ist kein brauchbarer Dateiname.\n") +
+                                  taken;
+    QTest::newRow("missing file") << QList<QByteArray>{"fehlt.dat"} << QString()
+                                  << QStringLiteral("Die Datei \u201efehlt.dat\u201c kann nicht "
+                                                    "ge\u00f6ffnet werden.\nDie Datei existiert "
+                                                    "nicht.");
+    QTest::newRow("a folder") << QList<QByteArray>{"ordner"} << QString()
+                              << QStringLiteral("Die Datei \u201eordner\u201c kann nicht "
+                                                "ge\u00f6ffnet werden.\nDas ist keine "
+                                                "gew\u00f6hnliche Datei.");
+}
+
+void TestCommandLine::startFile()
+{
+    QFETCH(QList<QByteArray>, arguments);
+    QFETCH(QString, path);
+    QFETCH(QString, problem);
+    const StartFile start = startFileFromArguments(arguments);
+    QCOMPARE(start.path, path.isEmpty() ? QString() : dir.filePath(path));
+    QCOMPARE(start.problem, problem);
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

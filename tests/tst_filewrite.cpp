@@ -1,0 +1,271 @@
+#include "app/settingsstore.h"
+#include "params/filewrite.h"
+#include "params/parameterfile.h"
+#include "report/reportlayout.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <cerrno>
+#include <functional>
+
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return file.readAll();
+}
+
+void writeContent(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+QByteArray recordWithName(const char *name)
+{
+    ParameterSet record = defaultParameterSet();
+    copyLatin1(record.name, QString::fromLatin1(name), Record::NameWidth);
+    return toBytes(record);
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// The errors each step can meet; an interrupted call is retried.
+QVector<int> errorsOf(FileStep step)
+{
+    switch (step) {
+    case FileStep::Open:
+        return {ENOSPC, EACCES, EIO, EINTR};
+    case FileStep::Write:
+        return {ENOSPC, EIO, EFBIG, EINTR};
+    case FileStep::Sync:
+        return {EIO, ENOSPC, EINTR};
+    case FileStep::ReadBack:
+        return {EIO, EINTR};
+    case FileStep::Rename:
+        return {EACCES, EIO, ENOSPC};
+    }
+    return {};
+}
+
+const char *stepName(FileStep step)
+{
+    const char *const names[] = {"open", "write", "sync", "read-back", "rename"};
+    return names[int(step)];
+}
+
+// Fails the `failing`-th call of a save with `error` (when that call's step
+// can meet it); `first` fails the very first call as well, for a folder that
+// has no room for a second file.
+struct FaultPlan
+{
+    int failing = 0;
+    int error = 0;
+    int firstError = 0;
+    int calls = 0;
+    FileStep failedStep = FileStep::Open;
+    bool injected = false;
+
+    int operator()(FileStep step)
+    {
+        ++calls;
+        if (calls == 1 && firstError != 0)
+            return firstError;
+        if (calls != failing)
+            return 0;
+        failedStep = step;
+        if (!errorsOf(step).contains(error))
+            return 0;
+        injected = true;
+        return error;
+    }
+};
+
+} // namespace
+
+class TestFileWrite : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void everyFailingCall_data();
+    void everyFailingCall();
+    void inPlaceOnlyOverRecord_data();
+    void inPlaceOnlyOverRecord();
+    void writeOnlyTarget();
+};
+
+void TestFileWrite::cleanup()
+{
+    setFileStepFault({});
+}
+
+void TestFileWrite::everyFailingCall_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("project file") << "project";
+    QTest::newRow("card file in place") << "card";
+    QTest::newRow("settings") << "settings";
+    QTest::newRow("PDF") << "pdf";
+}
+
+// Each call of a save fails in turn with each error it can meet: the target
+// then holds exactly the old or exactly the new bytes, no other file is
+// left, and the save says which.
+void TestFileWrite::everyFailingCall()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString name = kind == QLatin1String("settings") ? QStringLiteral("Klimora.ini")
+                         : kind == QLatin1String("pdf")    ? QStringLiteral("bericht.pdf")
+                                                           : QStringLiteral("ZEPHASET.DAT");
+    const QString target = dir.filePath(name);
+    std::function<FileStatus()> save;
+    QByteArray earlier;
+    if (kind == QLatin1String("settings")) {
+        QVERIFY(storeSettings(target, {{QStringLiteral("ProjectDir"), QStringLiteral("/alt")},
+                                       {QStringLiteral("Version"), 200}})
+                    .ok());
+        earlier = contentOf(target);
+        save = [target] {
+            return storeSettings(target, {{QStringLiteral("ProjectDir"), QStringLiteral("/neu")},
+                                          {QStringLiteral("SimV"), true}});
+        };
+    } else if (kind == QLatin1String("pdf")) {
+        earlier = "%PDF-1.4\nalt\n%%EOF\n";
+        save = [target] { return Report::writePdfFile(target, "%PDF-1.4\nneu\n%%EOF\n"); };
+    } else {
+        earlier = recordWithName("alt");
+        ParameterSet next = defaultParameterSet();
+        copyLatin1(next.name, QStringLiteral("neu"), Record::NameWidth);
+        save = [target, next] { return writeParameterFile(target, next); };
+    }
+
+    // The new bytes, from a save that meets no fault.
+    writeContent(target, earlier);
+    QVERIFY(save().ok());
+    const QByteArray written = contentOf(target);
+    QVERIFY(written != earlier);
+    QCOMPARE(filesIn(dir.path()), QStringList{name});
+
+    const int firstError = kind == QLatin1String("card") ? ENOSPC : 0;
+    QSet<int> stepsFailed;
+    int failures = 0;
+    for (int failing = firstError ? 2 : 1;; ++failing) {
+        bool reached = false;
+        for (const int error : {ENOSPC, EIO, EACCES, EFBIG, EINTR}) {
+            writeContent(target, earlier);
+            auto plan = std::make_shared<FaultPlan>();
+            plan->failing = failing;
+            plan->error = error;
+            plan->firstError = firstError;
+            setFileStepFault([plan](FileStep step) { return (*plan)(step); });
+            const FileStatus status = save();
+            setFileStepFault({});
+            if (plan->calls < failing)
+                break;
+            reached = true;
+            if (!plan->injected)
+                continue;
+            stepsFailed.insert(int(plan->failedStep));
+            const QString where = QStringLiteral("call %1 (%2), %3")
+                                      .arg(failing)
+                                      .arg(QLatin1String(stepName(plan->failedStep)))
+                                      .arg(QString::fromLocal8Bit(std::strerror(error)));
+            const QByteArray now = contentOf(target);
+            QVERIFY2(now == (status.ok() ? written : earlier), qPrintable(where));
+            QVERIFY2(filesIn(dir.path()) == QStringList{name}, qPrintable(where));
+            if (error == EINTR)
+                QVERIFY2(status.ok(), qPrintable(where));
+            if (!status.ok()) {
+                ++failures;
+                QVERIFY2(status.failure == failureFromErrno(error, false), qPrintable(where));
+            }
+        }
+        if (!reached)
+            break;
+    }
+    // The seam reached every step the save takes: in place there is no rename.
+    QSet<int> steps{int(FileStep::Open), int(FileStep::Write), int(FileStep::Sync),
+                    int(FileStep::ReadBack)};
+    if (!firstError)
+        steps.insert(int(FileStep::Rename));
+    QCOMPARE(stepsFailed, steps);
+    QVERIFY(failures > 0);
+}
+
+void TestFileWrite::inPlaceOnlyOverRecord_data()
+{
+    QTest::addColumn<QByteArray>("earlier");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("record") << recordWithName("alt") << true;
+    QTest::newRow("600 bytes, no record") << recordWithName("alt").append(88, 'x') << false;
+    QByteArray unsigned_ = recordWithName("alt");
+    unsigned_[0] = 'X';
+    QTest::newRow("512 bytes without signature") << unsigned_ << false;
+    QTest::newRow("511 bytes") << recordWithName("alt").left(511) << false;
+}
+
+// On a full card only a record of this program is written over; anything
+// else keeps every byte.
+void TestFileWrite::inPlaceOnlyOverRecord()
+{
+    QFETCH(QByteArray, earlier);
+    QFETCH(bool, written);
+    TestSupport::ScratchFileSystem card(16);
+    if (!card.isMounted())
+        QSKIP(qPrintable(card.error()));
+    const QString target = card.filePath(QStringLiteral("ZEPHASET.DAT"));
+    writeContent(target, earlier);
+    QVERIFY(card.fill());
+    const QStringList before = filesIn(card.path());
+
+    ParameterSet next = defaultParameterSet();
+    const FileStatus status = writeParameterFile(target, next);
+
+    QCOMPARE(status.ok(), written);
+    if (!written)
+        QCOMPARE(status.failure, FileFailure::NoSpace);
+    QCOMPARE(contentOf(target), written ? toBytes(next) : earlier);
+    QCOMPARE(filesIn(card.path()), before);
+}
+
+// A file its owner may write but not read is replaced and reported so.
+void TestFileWrite::writeOnlyTarget()
+{
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)));
+    const QString target = dir.filePath(QStringLiteral("projekt.dat"));
+    const ParameterSet next = defaultParameterSet();
+    const int result = TestSupport::runAsOtherUser([&] {
+        QFile file(target);
+        if (!file.open(QIODevice::WriteOnly) || file.write(recordWithName("alt")) != Record::Size)
+            return false;
+        file.close();
+        return ::chmod(QFile::encodeName(target).constData(), 0200) == 0 &&
+               writeParameterFile(target, next).ok();
+    });
+    QVERIFY2(result >= 0, "cannot run as another user");
+    QCOMPARE(result, 1);
+    QCOMPARE(contentOf(target), toBytes(next));
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(0200));
+    QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("projekt.dat")});
+}
+
+KLIMORA_TEST_MAIN(TestFileWrite)
+#include "tst_filewrite.moc"
