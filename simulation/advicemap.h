@@ -50,6 +50,24 @@ struct AdviceMap
 
 AdviceMap computeAdviceMap(const AdviceMapInput &input);
 
+// A block of cells of one verdict, both ends included.
+struct AreaLabel
+{
+    AdviceState state;
+    int tempFrom, tempTo;
+    int humidFrom, humidTo;
+};
+
+// One place per connected area of equal verdict for a label `columns` cells
+// wide and `rows` cells high, lying wholly inside that area and as near its
+// middle as fits; areas too small for it get none.
+std::vector<AreaLabel> areaLabels(const AdviceMap &map, int columns, int rows);
+
+// When a hysteresis keeps the verdict `state` for these readings: until
+// when, in plain words; empty when none does.
+QString adviceHoldText(AdviceState state, const AdviceReadings &readings,
+                       const AdviceLimits &limits);
+
 // The relative humidity in % at which air of `temperature` °C holds `grams`
 // g/kg; none when that takes more than 100 %.
 std::optional<double> relativeHumidityFor(double temperature, double grams);

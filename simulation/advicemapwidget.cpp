@@ -1,6 +1,9 @@
 #include "simulation/advicemapwidget.h"
 
+#include "simulation/colourvision.h"
+
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
@@ -17,6 +20,11 @@ constexpr int Swatch = 14;
 
 constexpr AdviceState LegendOrder[] = {AdviceVentilate, AdviceOptimal, AdviceWorse,
                                        AdviceTooCold,   AdviceTooWarm, AdviceFrost};
+
+QColor qColour(const Rgb &rgb)
+{
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
 
 QString degrees(int value)
 {
@@ -40,32 +48,39 @@ template <typename Edge> int indexAt(int pixel, int count, Edge edge)
 
 AdviceMapWidget::AdviceMapWidget(QWidget *parent) : QWidget(parent)
 {
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(tr("Lüftungskarte"));
     setSituation({{15, 75, 5, 85}, DefaultAdviceLimits, AdviceVentilate, -30, 40});
 }
 
 void AdviceMapWidget::setSituation(const AdviceMapInput &input)
 {
     adviceMap = computeAdviceMap(input);
+    if (!cursorMoved) {
+        cursorTemp = input.readings.tempOut;
+        cursorHumid = input.readings.humidOut;
+    }
+    cursorTemp = std::clamp(cursorTemp, input.tempOutMin, input.tempOutMax);
+    cursorHumid = std::clamp(cursorHumid, AdviceMapHumidMin, AdviceMapHumidMax);
+    const QString text = cellText(cursorTemp, cursorHumid);
+    if (accessibleDescription() != text)
+        setAccessibleDescription(text);
     update();
+}
+
+QColor AdviceMapWidget::lineColour()
+{
+    return qColour(equalHumidityLineColours().core);
+}
+
+QColor AdviceMapWidget::frostColour()
+{
+    return qColour(frostLineColours().core);
 }
 
 QColor AdviceMapWidget::verdictColour(AdviceState state)
 {
-    switch (state) {
-    case AdviceVentilate:
-        return QColor(67, 160, 71);
-    case AdviceWorse:
-        return QColor(127, 0, 0);
-    case AdviceTooCold:
-        return QColor(194, 24, 91);
-    case AdviceTooWarm:
-        return QColor(244, 81, 30);
-    case AdviceFrost:
-        return QColor(239, 154, 154);
-    case AdviceOptimal:
-        break;
-    }
-    return QColor(253, 216, 53);
+    return qColour(verdictRgb(state));
 }
 
 QString AdviceMapWidget::verdictName(AdviceState state)
@@ -161,6 +176,11 @@ QString AdviceMapWidget::toolTipAt(const QPoint &point) const
     int humidOut = 0;
     if (!cellAt(plotArea(), point, &tempOut, &humidOut))
         return QString();
+    return cellText(tempOut, humidOut);
+}
+
+QString AdviceMapWidget::cellText(int tempOut, int humidOut) const
+{
     const Advice advice = adviceMap.advice(tempOut, humidOut);
     return tr("Aussen: %1°C, rel. Feuchte: %2%, abs. Feuchte: %3 g/kg")
                .arg(tempOut)
@@ -190,6 +210,65 @@ bool AdviceMapWidget::event(QEvent *event)
     return true;
 }
 
+void AdviceMapWidget::keyPressEvent(QKeyEvent *event)
+{
+    int temp = cursorTemp;
+    int humid = cursorHumid;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        --temp;
+        break;
+    case Qt::Key_Right:
+        ++temp;
+        break;
+    case Qt::Key_Up:
+        ++humid;
+        break;
+    case Qt::Key_Down:
+        --humid;
+        break;
+    case Qt::Key_PageUp:
+        humid += 10;
+        break;
+    case Qt::Key_PageDown:
+        humid -= 10;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    cursorTemp = std::clamp(temp, adviceMap.input.tempOutMin, adviceMap.input.tempOutMax);
+    cursorHumid = std::clamp(humid, AdviceMapHumidMin, AdviceMapHumidMax);
+    cursorMoved = true;
+    announceCursor();
+    update();
+}
+
+void AdviceMapWidget::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    announceCursor();
+    update();
+}
+
+void AdviceMapWidget::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    QToolTip::hideText();
+    update();
+}
+
+void AdviceMapWidget::announceCursor()
+{
+    const QString text = cellText(cursorTemp, cursorHumid);
+    if (accessibleDescription() != text)
+        setAccessibleDescription(text);
+    const QRect plot = plotArea();
+    const QRect cell = cellRect(plot, cursorTemp, cursorHumid);
+    // Beside the cell, so the tip does not hide the cursor.
+    QToolTip::showText(mapToGlobal(cell.bottomRight() + QPoint(Gap, Gap)), text, this, cell);
+}
+
 void AdviceMapWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -201,6 +280,7 @@ void AdviceMapWidget::paint(QPainter &painter) const
     painter.fillRect(rect(), palette().color(QPalette::Window));
     const QRect plot = plotArea();
     paintCells(painter, plot);
+    paintAreaLabels(painter, plot);
     painter.save();
     painter.setClipRect(plot);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -208,6 +288,8 @@ void AdviceMapWidget::paint(QPainter &painter) const
     paintEqualHumidity(painter, plot);
     paintMarker(painter, plot);
     painter.restore();
+    if (hasFocus())
+        paintCursor(painter, plot);
     paintAxes(painter, plot);
     paintLegend(painter, plot);
 }
@@ -237,11 +319,52 @@ void AdviceMapWidget::paintCells(QPainter &painter, const QRect &plot) const
     }
 }
 
+void AdviceMapWidget::paintAreaLabels(QPainter &painter, const QRect &plot) const
+{
+    const QFontMetrics metrics = painter.fontMetrics();
+    const double cellWidth = double(plot.width()) / adviceMap.columns();
+    const double cellHeight = double(plot.height()) / Rows;
+    for (AdviceState state : LegendOrder) {
+        const QString name = verdictName(state);
+        // A cell of room on each side, so the text never touches the area's edge.
+        const int columns = int(std::ceil(metrics.horizontalAdvance(name) / cellWidth)) + 2;
+        const int rows = int(std::ceil(metrics.height() / cellHeight)) + 2;
+        const Rgb area = verdictRgb(state);
+        const QColor text = contrastRatio(area, {0, 0, 0}) >= contrastRatio(area, {255, 255, 255})
+                                ? Qt::black
+                                : Qt::white;
+        painter.setPen(text);
+        for (const AreaLabel &label : areaLabels(adviceMap, columns, rows)) {
+            if (label.state != state)
+                continue;
+            const QRect box = cellRect(plot, label.tempFrom, label.humidTo)
+                                  .united(cellRect(plot, label.tempTo, label.humidFrom));
+            painter.drawText(box, Qt::AlignCenter, name);
+        }
+    }
+}
+
+void AdviceMapWidget::paintCursor(QPainter &painter, const QRect &plot) const
+{
+    // Larger than the cell, which can be only a few pixels high.
+    const QRect cell = cellRect(plot, cursorTemp, cursorHumid).adjusted(-3, -3, 3, 3);
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::white, 4));
+    painter.drawRect(cell);
+    painter.setPen(QPen(Qt::black, 2));
+    painter.drawRect(cell);
+    painter.restore();
+}
+
 void AdviceMapWidget::paintFrostLine(QPainter &painter, const QRect &plot) const
 {
     // Between the last cell below the limit and the limit itself.
     const double x = position(plot, adviceMap.input.limits.iceTemp - 0.5, 0).x();
-    painter.setPen(QPen(frostColour(), 2, Qt::DashLine, Qt::FlatCap));
+    const LineColours colours = frostLineColours();
+    painter.setPen(QPen(qColour(colours.outline), 4, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom() + 1));
+    painter.setPen(QPen(qColour(colours.core), 2, Qt::DashLine, Qt::FlatCap));
     painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom() + 1));
 }
 
@@ -258,13 +381,13 @@ void AdviceMapWidget::paintEqualHumidity(QPainter &painter, const QRect &plot) c
     path.moveTo(pixels.front());
     for (std::size_t i = 1; i < pixels.size(); ++i)
         path.lineTo(pixels[i]);
-    // A light edge keeps the line visible over the dark red.
+    const LineColours colours = equalHumidityLineColours();
+    painter.strokePath(path, QPen(qColour(colours.outline), 7, Qt::SolidLine, Qt::RoundCap,
+                                  Qt::RoundJoin));
     painter.strokePath(
-        path, QPen(QColor(255, 255, 255, 200), 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.strokePath(path, QPen(lineColour(), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        path, QPen(qColour(colours.core), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 
-    // The line falls to the right, so a label above right of a point, or
-    // below left of it, never covers it.
+    // Centred on a point of the line, as near its middle as the chart allows.
     const QString label =
         tr("%1 g/kg wie innen").arg(QString::number(adviceMap.humidityIn, 'f', 2));
     const QSize size = painter.fontMetrics().size(0, label) + QSize(2 * Gap, Gap);
@@ -275,25 +398,19 @@ void AdviceMapWidget::paintEqualHumidity(QPainter &painter, const QRect &plot) c
             const long index = long(pixels.size()) / 2 + side * long(offset);
             if (index < 0 || index >= long(pixels.size()))
                 continue;
-            const QPoint at = pixels[std::size_t(index)].toPoint();
-            const QRect aboveRight(at + QPoint(Gap, -Gap - size.height()), size);
-            const QRect belowLeft(at + QPoint(-Gap - size.width(), Gap), size);
-            if (inner.contains(aboveRight)) {
-                box = aboveRight;
-                break;
-            }
-            if (inner.contains(belowLeft)) {
-                box = belowLeft;
+            QRect candidate(QPoint(), size);
+            candidate.moveCenter(pixels[std::size_t(index)].toPoint());
+            if (inner.contains(candidate)) {
+                box = candidate;
                 break;
             }
         }
     }
     if (box.isNull())
         return;
-    // Only the line itself is drawn in its colour.
-    painter.setPen(QPen(QColor(64, 64, 64), 1));
-    painter.setBrush(QColor(255, 255, 255, 225));
-    painter.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    painter.setPen(QPen(qColour(colours.core), 2));
+    painter.setBrush(qColour(colours.outline));
+    painter.drawRoundedRect(QRectF(box).adjusted(1, 1, -1, -1), 3, 3);
     painter.setPen(Qt::black);
     painter.drawText(box, Qt::AlignCenter, label);
 }
@@ -384,11 +501,17 @@ void AdviceMapWidget::paintLegend(QPainter &painter, const QRect &plot) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const int middle = (step - Gap) / 2;
-    painter.setPen(QPen(lineColour(), 3, Qt::SolidLine, Qt::RoundCap));
+    const LineColours line = equalHumidityLineColours();
+    painter.setPen(QPen(qColour(line.outline), 7, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(left + 1, y + middle, left + Swatch - 1, y + middle);
+    painter.setPen(QPen(qColour(line.core), 3, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(left + 1, y + middle, left + Swatch - 1, y + middle);
     label(tr("gleiche abs. Feuchte"));
     label(tr("(darunter trockener)"));
-    painter.setPen(QPen(frostColour(), 2, Qt::DashLine, Qt::FlatCap));
+    const LineColours frost = frostLineColours();
+    painter.setPen(QPen(qColour(frost.outline), 4, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(left + Swatch / 2, y, left + Swatch / 2, y + step - Gap);
+    painter.setPen(QPen(qColour(frost.core), 2, Qt::DashLine, Qt::FlatCap));
     painter.drawLine(left + Swatch / 2, y, left + Swatch / 2, y + step - Gap);
     label(tr("Frostschutz"));
     const QPointF centre(left + Swatch / 2.0, y + middle);
