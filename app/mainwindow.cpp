@@ -2,6 +2,7 @@
 
 #include "app/dockposition.h"
 #include "app/latin1validator.h"
+#include "app/mainformaccessibility.h"
 #include "dialogs/aboutdialogclass.h"
 #include "dialogs/helpdialogclass.h"
 #include "simulation/advicemapclass.h"
@@ -69,6 +70,7 @@ MainWindow::MainWindow()
     connect(ui.actionHelp, SIGNAL(triggered()), this, SLOT(s_help()));
     connect(ui.actionExit, SIGNAL(triggered()), this, SLOT(s_exit()));
     connect(ui.actionAdviceMap, SIGNAL(triggered()), this, SLOT(s_showAdviceMap()));
+    describeMainForm(ui);
 
     markFormUnchanged();
 }

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -244,11 +245,28 @@ void AdviceMapWidget::keyPressEvent(QKeyEvent *event)
     update();
 }
 
+void AdviceMapWidget::keyReleaseEvent(QKeyEvent *event)
+{
+    // Any key release hides a tool tip before it reaches this widget.
+    if (!event->isAutoRepeat() &&
+        (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right ||
+         event->key() == Qt::Key_Up || event->key() == Qt::Key_Down ||
+         event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown))
+        showCursorTip();
+    else
+        QWidget::keyReleaseEvent(event);
+}
+
 void AdviceMapWidget::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
     announceCursor();
     update();
+    // After the window's own activation, which hides any tool tip.
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus())
+            showCursorTip();
+    });
 }
 
 void AdviceMapWidget::focusOutEvent(QFocusEvent *event)
@@ -263,10 +281,17 @@ void AdviceMapWidget::announceCursor()
     const QString text = cellText(cursorTemp, cursorHumid);
     if (accessibleDescription() != text)
         setAccessibleDescription(text);
+    showCursorTip();
+}
+
+void AdviceMapWidget::showCursorTip()
+{
+    const QString text = cellText(cursorTemp, cursorHumid);
     const QRect plot = plotArea();
     const QRect cell = cellRect(plot, cursorTemp, cursorHumid);
-    // Beside the cell, so the tip does not hide the cursor.
-    QToolTip::showText(mapToGlobal(cell.bottomRight() + QPoint(Gap, Gap)), text, this, cell);
+    // Beside the cell, so the tip does not hide the cursor; it stays while
+    // the mouse is over the map.
+    QToolTip::showText(mapToGlobal(cell.bottomRight() + QPoint(Gap, Gap)), text, this, rect());
 }
 
 void AdviceMapWidget::paintEvent(QPaintEvent *)
@@ -382,10 +407,10 @@ void AdviceMapWidget::paintEqualHumidity(QPainter &painter, const QRect &plot) c
     for (std::size_t i = 1; i < pixels.size(); ++i)
         path.lineTo(pixels[i]);
     const LineColours colours = equalHumidityLineColours();
-    painter.strokePath(path, QPen(qColour(colours.outline), 7, Qt::SolidLine, Qt::RoundCap,
-                                  Qt::RoundJoin));
     painter.strokePath(
-        path, QPen(qColour(colours.core), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        path, QPen(qColour(colours.outline), 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.strokePath(path,
+                       QPen(qColour(colours.core), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 
     // Centred on a point of the line, as near its middle as the chart allows.
     const QString label =

@@ -48,6 +48,7 @@ protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
@@ -64,6 +65,7 @@ private:
     void paintCursor(QPainter &painter, const QRect &plot) const;
     // Shows the cursor cell's text and hands it to a screen reader.
     void announceCursor();
+    void showCursorTip();
     void paintFrostLine(QPainter &painter, const QRect &plot) const;
     void paintEqualHumidity(QPainter &painter, const QRect &plot) const;
     void paintMarker(QPainter &painter, const QRect &plot) const;

@@ -49,8 +49,8 @@ void TestColourVision::ciede2000_data()
     // a grey against a colour, the blue-region rotation term and lightness alone.
     QTest::newRow("1") << 50.0 << 2.6772 << -79.7751 << 50.0 << 0.0 << -82.7485 << 2.0425;
     QTest::newRow("7 grey") << 50.0 << 0.0 << 0.0 << 50.0 << -1.0 << 2.0 << 2.3669;
-    QTest::newRow("13 hue across 0") << 50.0 << 2.4900 << -0.0010 << 50.0 << -2.4900 << 0.0011
-                                     << 7.2195;
+    QTest::newRow("13 hue across 0")
+        << 50.0 << 2.4900 << -0.0010 << 50.0 << -2.4900 << 0.0011 << 7.2195;
     QTest::newRow("17") << 50.0 << 2.5 << 0.0 << 73.0 << 25.0 << -18.0 << 27.1492;
     QTest::newRow("19 lightness") << 50.0 << 2.5 << 0.0 << 50.0 << 3.1736 << 0.5854 << 1.0;
     QTest::newRow("25") << 60.2574 << -34.0099 << 36.2677 << 60.4626 << -34.1751 << 39.4387
@@ -85,10 +85,10 @@ void TestColourVision::simulation_data()
     QTest::addColumn<double>("a");
     QTest::addColumn<double>("b");
     // White stays white; the matrices' rows sum to one.
-    QTest::newRow("white, protanopia") << ColourVision::Protanopia << 255 << 255 << 255 << 100.0
-                                       << 0.0 << 0.0;
-    QTest::newRow("sRGB red, normal") << ColourVision::Normal << 255 << 0 << 0 << 53.2408
-                                      << 80.0925 << 67.2032;
+    QTest::newRow("white, protanopia")
+        << ColourVision::Protanopia << 255 << 255 << 255 << 100.0 << 0.0 << 0.0;
+    QTest::newRow("sRGB red, normal")
+        << ColourVision::Normal << 255 << 0 << 0 << 53.2408 << 80.0925 << 67.2032;
     // The matrix's first column in linear light, its negative blue clamped to 0.
     QTest::newRow("sRGB red, protanopia")
         << ColourVision::Protanopia << 255 << 0 << 0 << 40.2912 << -3.6738 << 47.4696;
