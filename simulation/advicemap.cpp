@@ -77,7 +77,8 @@ std::vector<QPointF> equalHumidityLine(double grams, double tempFrom, double tem
     return line;
 }
 
-std::vector<AreaLabel> areaLabels(const AdviceMap &map, int columns, int rows)
+std::vector<AreaLabel> areaLabels(const AdviceMap &map, int columns, int rows,
+                                  const std::vector<bool> *blocked)
 {
     std::vector<AreaLabel> labels;
     const int width = map.columns();
@@ -95,7 +96,8 @@ std::vector<AreaLabel> areaLabels(const AdviceMap &map, int columns, int rows)
             for (int row = 0; row < height; ++row)
                 for (int column = 0; column < width; ++column)
                     sum[std::size_t((row + 1) * (width + 1) + column + 1)] =
-                        (map.cells[index(column, row)] == state) +
+                        (map.cells[index(column, row)] == state &&
+                         !(blocked && (*blocked)[index(column, row)])) +
                         sum[std::size_t(row * (width + 1) + column + 1)] +
                         sum[std::size_t((row + 1) * (width + 1) + column)] -
                         sum[std::size_t(row * (width + 1) + column)];

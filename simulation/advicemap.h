@@ -60,8 +60,10 @@ struct AreaLabel
 
 // One place per connected area of equal verdict for a label `columns` cells
 // wide and `rows` cells high, lying wholly inside that area and as near its
-// middle as fits; areas too small for it get none.
-std::vector<AreaLabel> areaLabels(const AdviceMap &map, int columns, int rows);
+// middle as fits and off the cells marked in `blocked` (same order as the
+// map's cells); areas too small for it get none.
+std::vector<AreaLabel> areaLabels(const AdviceMap &map, int columns, int rows,
+                                  const std::vector<bool> *blocked = nullptr);
 
 // When a hysteresis keeps the verdict `state` for these readings: until
 // when, in plain words; empty when none does.

@@ -242,6 +242,7 @@ void AdviceMapWidget::keyPressEvent(QKeyEvent *event)
     cursorHumid = std::clamp(humid, AdviceMapHumidMin, AdviceMapHumidMax);
     cursorMoved = true;
     announceCursor();
+    showCursorTip();
     update();
 }
 
@@ -262,7 +263,12 @@ void AdviceMapWidget::focusInEvent(QFocusEvent *event)
     QWidget::focusInEvent(event);
     announceCursor();
     update();
-    // After the window's own activation, which hides any tool tip.
+    // Only when the keyboard brought the focus: opening the window focuses
+    // the map too, and the tip would cover it.
+    if (event->reason() != Qt::TabFocusReason && event->reason() != Qt::BacktabFocusReason)
+        return;
+    showCursorTip();
+    // Again after the window's own activation, which hides any tool tip.
     QTimer::singleShot(0, this, [this] {
         if (hasFocus())
             showCursorTip();
@@ -281,7 +287,6 @@ void AdviceMapWidget::announceCursor()
     const QString text = cellText(cursorTemp, cursorHumid);
     if (accessibleDescription() != text)
         setAccessibleDescription(text);
-    showCursorTip();
 }
 
 void AdviceMapWidget::showCursorTip()
@@ -349,17 +354,18 @@ void AdviceMapWidget::paintAreaLabels(QPainter &painter, const QRect &plot) cons
     const QFontMetrics metrics = painter.fontMetrics();
     const double cellWidth = double(plot.width()) / adviceMap.columns();
     const double cellHeight = double(plot.height()) / Rows;
+    const std::vector<bool> blocked = cellsUnderLines(plot);
     for (AdviceState state : LegendOrder) {
         const QString name = verdictName(state);
-        // A cell of room on each side, so the text never touches the area's edge.
-        const int columns = int(std::ceil(metrics.horizontalAdvance(name) / cellWidth)) + 2;
-        const int rows = int(std::ceil(metrics.height() / cellHeight)) + 2;
+        // Half a cell of room on each side, so the text never touches the area's edge.
+        const int columns = int(std::ceil(metrics.horizontalAdvance(name) / cellWidth)) + 1;
+        const int rows = int(std::ceil(metrics.height() / cellHeight)) + 1;
         const Rgb area = verdictRgb(state);
         const QColor text = contrastRatio(area, {0, 0, 0}) >= contrastRatio(area, {255, 255, 255})
                                 ? Qt::black
                                 : Qt::white;
         painter.setPen(text);
-        for (const AreaLabel &label : areaLabels(adviceMap, columns, rows)) {
+        for (const AreaLabel &label : areaLabels(adviceMap, columns, rows, &blocked)) {
             if (label.state != state)
                 continue;
             const QRect box = cellRect(plot, label.tempFrom, label.humidTo)
@@ -393,16 +399,74 @@ void AdviceMapWidget::paintFrostLine(QPainter &painter, const QRect &plot) const
     painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom() + 1));
 }
 
+std::vector<QPointF> AdviceMapWidget::linePixels(const QRect &plot) const
+{
+    std::vector<QPointF> pixels;
+    pixels.reserve(adviceMap.equalHumidityLine.size());
+    for (const QPointF &point : adviceMap.equalHumidityLine)
+        pixels.push_back(position(plot, point.x(), point.y()));
+    return pixels;
+}
+
+QString AdviceMapWidget::lineLabel() const
+{
+    return tr("%1 g/kg wie innen").arg(QString::number(adviceMap.humidityIn, 'f', 2));
+}
+
+QRect AdviceMapWidget::lineLabelBox(const QRect &plot, const std::vector<QPointF> &pixels) const
+{
+    // Centred on a point of the line, as near its middle as the chart allows.
+    const QSize size = fontMetrics().size(0, lineLabel()) + QSize(2 * Gap, Gap);
+    const QRect inner = plot.adjusted(2, 2, -2, -2);
+    for (std::size_t offset = 0; offset < pixels.size(); ++offset) {
+        for (int side : {1, -1}) {
+            const long index = long(pixels.size()) / 2 + side * long(offset);
+            if (index < 0 || index >= long(pixels.size()))
+                continue;
+            QRect candidate(QPoint(), size);
+            candidate.moveCenter(pixels[std::size_t(index)].toPoint());
+            if (inner.contains(candidate))
+                return candidate;
+        }
+    }
+    return QRect();
+}
+
+std::vector<bool> AdviceMapWidget::cellsUnderLines(const QRect &plot) const
+{
+    std::vector<bool> blocked(adviceMap.cells.size(), false);
+    auto block = [&](const QPoint &point) {
+        int tempOut = 0;
+        int humidOut = 0;
+        if (cellAt(plot, point, &tempOut, &humidOut))
+            blocked[std::size_t((humidOut - AdviceMapHumidMin) * adviceMap.columns() + tempOut -
+                                adviceMap.input.tempOutMin)] = true;
+    };
+    const std::vector<QPointF> pixels = linePixels(plot);
+    // The line with its outline, sampled finer than a cell.
+    for (std::size_t i = 1; i < pixels.size(); ++i) {
+        const QPointF step = pixels[i] - pixels[i - 1];
+        const int count = std::max(1, int(std::ceil(std::hypot(step.x(), step.y()) / 2)));
+        for (int k = 0; k <= count; ++k) {
+            const QPoint at = (pixels[i - 1] + step * k / count).toPoint();
+            for (const QPoint &side : {QPoint(-4, 0), QPoint(4, 0), QPoint(0, -4), QPoint(0, 4)})
+                block(at + side);
+        }
+    }
+    const QRect box = lineLabelBox(plot, pixels);
+    if (!box.isNull())
+        for (int y = box.top(); y <= box.bottom() + 2; y += 2)
+            for (int x = box.left(); x <= box.right() + 2; x += 2)
+                block(QPoint(std::min(x, box.right()), std::min(y, box.bottom())));
+    return blocked;
+}
+
 void AdviceMapWidget::paintEqualHumidity(QPainter &painter, const QRect &plot) const
 {
-    const std::vector<QPointF> &line = adviceMap.equalHumidityLine;
-    if (line.empty())
+    const std::vector<QPointF> pixels = linePixels(plot);
+    if (pixels.empty())
         return;
     QPainterPath path;
-    std::vector<QPointF> pixels;
-    pixels.reserve(line.size());
-    for (const QPointF &point : line)
-        pixels.push_back(position(plot, point.x(), point.y()));
     path.moveTo(pixels.front());
     for (std::size_t i = 1; i < pixels.size(); ++i)
         path.lineTo(pixels[i]);
@@ -412,32 +476,14 @@ void AdviceMapWidget::paintEqualHumidity(QPainter &painter, const QRect &plot) c
     painter.strokePath(path,
                        QPen(qColour(colours.core), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 
-    // Centred on a point of the line, as near its middle as the chart allows.
-    const QString label =
-        tr("%1 g/kg wie innen").arg(QString::number(adviceMap.humidityIn, 'f', 2));
-    const QSize size = painter.fontMetrics().size(0, label) + QSize(2 * Gap, Gap);
-    const QRect inner = plot.adjusted(2, 2, -2, -2);
-    QRect box;
-    for (std::size_t offset = 0; offset < pixels.size() && box.isNull(); ++offset) {
-        for (int side : {1, -1}) {
-            const long index = long(pixels.size()) / 2 + side * long(offset);
-            if (index < 0 || index >= long(pixels.size()))
-                continue;
-            QRect candidate(QPoint(), size);
-            candidate.moveCenter(pixels[std::size_t(index)].toPoint());
-            if (inner.contains(candidate)) {
-                box = candidate;
-                break;
-            }
-        }
-    }
+    const QRect box = lineLabelBox(plot, pixels);
     if (box.isNull())
         return;
     painter.setPen(QPen(qColour(colours.core), 2));
     painter.setBrush(qColour(colours.outline));
     painter.drawRoundedRect(QRectF(box).adjusted(1, 1, -1, -1), 3, 3);
     painter.setPen(Qt::black);
-    painter.drawText(box, Qt::AlignCenter, label);
+    painter.drawText(box, Qt::AlignCenter, lineLabel());
 }
 
 void AdviceMapWidget::paintMarker(QPainter &painter, const QRect &plot) const

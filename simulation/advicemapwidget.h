@@ -62,6 +62,12 @@ private:
     bool cellAt(const QRect &plot, const QPoint &point, int *tempOut, int *humidOut) const;
     void paintCells(QPainter &painter, const QRect &plot) const;
     void paintAreaLabels(QPainter &painter, const QRect &plot) const;
+    std::vector<QPointF> linePixels(const QRect &plot) const;
+    QString lineLabel() const;
+    // Null when the label fits nowhere on the line.
+    QRect lineLabelBox(const QRect &plot, const std::vector<QPointF> &pixels) const;
+    // Per cell of the map: covered by the line of equal humidity or its label.
+    std::vector<bool> cellsUnderLines(const QRect &plot) const;
     void paintCursor(QPainter &painter, const QRect &plot) const;
     // Shows the cursor cell's text and hands it to a screen reader.
     void announceCursor();

@@ -240,7 +240,11 @@ void TestAccessibility::mapCursor()
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
     QVERIFY(widget.focusPolicy() & Qt::TabFocus);
-    widget.setFocus();
+    widget.activateWindow();
+    QTRY_VERIFY(widget.isActiveWindow());
+    // As the Tab key brings it; the window's activation may have focused it already.
+    widget.clearFocus();
+    widget.setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(widget.hasFocus());
     QAccessibleInterface *map = accessible(&widget);
     auto expect = [&](int tempOut, int humidOut) {

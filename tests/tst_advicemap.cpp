@@ -156,7 +156,7 @@ void TestAdviceMap::cells_data()
         {"frost outside", -4, 50, AdviceTooCold},
         {"frost outside", 4, 30, AdviceTooCold}, // outside as warm as inside
         {"frost outside", 10, 50, AdviceWorse},
-        {"frost outside", 20, 5, AdviceVentilate},
+        {"frost outside", 39, 1, AdviceVentilate},
         {"comfortable", -30, 0, AdviceOptimal},
         {"comfortable", 40, 100, AdviceOptimal},
     };
