@@ -80,11 +80,17 @@ std::vector<QPointF> equalHumidityLine(double grams, double tempFrom, double tem
 std::vector<AreaLabel> areaLabels(const AdviceMap &map, int columns, int rows,
                                   const std::vector<bool> *blocked)
 {
+    const LabelSize size = {columns, rows};
+    const LabelSize sizes[] = {size, size, size, size, size, size};
+    return areaLabels(map, sizes, blocked);
+}
+
+std::vector<AreaLabel> areaLabels(const AdviceMap &map, const LabelSize (&sizes)[AdviceOptimal + 1],
+                                  const std::vector<bool> *blocked)
+{
     std::vector<AreaLabel> labels;
     const int width = map.columns();
     const int height = AdviceMapHumidMax - AdviceMapHumidMin + 1;
-    if (columns < 1 || rows < 1 || columns > width || rows > height)
-        return labels;
     auto index = [width](int column, int row) { return std::size_t(row * width + column); };
 
     // Per verdict, the count of its cells in every rectangle from the origin.
@@ -130,7 +136,10 @@ std::vector<AreaLabel> areaLabels(const AdviceMap &map, int columns, int rows,
                         area.emplace_back(c, r);
                     }
             }
-            if (area.size() < std::size_t(columns * rows))
+            const int columns = sizes[state].columns;
+            const int rows = sizes[state].rows;
+            if (columns < 1 || rows < 1 || columns > width || rows > height ||
+                area.size() < std::size_t(columns * rows))
                 continue;
             const double middleColumn = sumColumn / double(area.size());
             const double middleRow = sumRow / double(area.size());

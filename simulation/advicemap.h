@@ -65,6 +65,14 @@ struct AreaLabel
 std::vector<AreaLabel> areaLabels(const AdviceMap &map, int columns, int rows,
                                   const std::vector<bool> *blocked = nullptr);
 
+// The same in one pass, with a label size per verdict.
+struct LabelSize
+{
+    int columns, rows;
+};
+std::vector<AreaLabel> areaLabels(const AdviceMap &map, const LabelSize (&sizes)[AdviceOptimal + 1],
+                                  const std::vector<bool> *blocked = nullptr);
+
 // When a hysteresis keeps the verdict `state` for these readings: until
 // when, in plain words; empty when none does.
 QString adviceHoldText(AdviceState state, const AdviceReadings &readings,

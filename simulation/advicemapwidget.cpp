@@ -354,24 +354,21 @@ void AdviceMapWidget::paintAreaLabels(QPainter &painter, const QRect &plot) cons
     const QFontMetrics metrics = painter.fontMetrics();
     const double cellWidth = double(plot.width()) / adviceMap.columns();
     const double cellHeight = double(plot.height()) / Rows;
-    const std::vector<bool> blocked = cellsUnderLines(plot);
-    for (AdviceState state : LegendOrder) {
-        const QString name = verdictName(state);
+    LabelSize sizes[AdviceOptimal + 1];
+    for (AdviceState state : LegendOrder)
         // Half a cell of room on each side, so the text never touches the area's edge.
-        const int columns = int(std::ceil(metrics.horizontalAdvance(name) / cellWidth)) + 1;
-        const int rows = int(std::ceil(metrics.height() / cellHeight)) + 1;
-        const Rgb area = verdictRgb(state);
-        const QColor text = contrastRatio(area, {0, 0, 0}) >= contrastRatio(area, {255, 255, 255})
-                                ? Qt::black
-                                : Qt::white;
-        painter.setPen(text);
-        for (const AreaLabel &label : areaLabels(adviceMap, columns, rows, &blocked)) {
-            if (label.state != state)
-                continue;
-            const QRect box = cellRect(plot, label.tempFrom, label.humidTo)
-                                  .united(cellRect(plot, label.tempTo, label.humidFrom));
-            painter.drawText(box, Qt::AlignCenter, name);
-        }
+        sizes[state] = {int(std::ceil(metrics.horizontalAdvance(verdictName(state)) / cellWidth)) +
+                            1,
+                        int(std::ceil(metrics.height() / cellHeight)) + 1};
+    const std::vector<bool> blocked = cellsUnderLines(plot);
+    for (const AreaLabel &label : areaLabels(adviceMap, sizes, &blocked)) {
+        const Rgb area = verdictRgb(label.state);
+        painter.setPen(contrastRatio(area, {0, 0, 0}) >= contrastRatio(area, {255, 255, 255})
+                           ? Qt::black
+                           : Qt::white);
+        const QRect box = cellRect(plot, label.tempFrom, label.humidTo)
+                              .united(cellRect(plot, label.tempTo, label.humidFrom));
+        painter.drawText(box, Qt::AlignCenter, verdictName(label.state));
     }
 }
 
