@@ -80,12 +80,13 @@ std::vector<QPointF> equalHumidityLine(double grams, double tempFrom, double tem
 std::vector<AreaLabel> areaLabels(const AdviceMap &map, int columns, int rows,
                                   const std::vector<bool> *blocked)
 {
-    const LabelSize size = {columns, rows};
-    const LabelSize sizes[] = {size, size, size, size, size, size};
+    const std::vector<LabelSize> size = {{columns, rows}};
+    const std::vector<LabelSize> sizes[] = {size, size, size, size, size, size};
     return areaLabels(map, sizes, blocked);
 }
 
-std::vector<AreaLabel> areaLabels(const AdviceMap &map, const LabelSize (&sizes)[AdviceOptimal + 1],
+std::vector<AreaLabel> areaLabels(const AdviceMap &map,
+                                  const std::vector<LabelSize> (&sizes)[AdviceOptimal + 1],
                                   const std::vector<bool> *blocked)
 {
     std::vector<AreaLabel> labels;
@@ -136,36 +137,44 @@ std::vector<AreaLabel> areaLabels(const AdviceMap &map, const LabelSize (&sizes)
                         area.emplace_back(c, r);
                     }
             }
-            const int columns = sizes[state].columns;
-            const int rows = sizes[state].rows;
-            if (columns < 1 || rows < 1 || columns > width || rows > height ||
-                area.size() < std::size_t(columns * rows))
-                continue;
             const double middleColumn = sumColumn / double(area.size());
             const double middleRow = sumRow / double(area.size());
             const std::vector<int> &sum = countsFor(state);
-            double best = std::numeric_limits<double>::max();
-            AreaLabel label = {state, 0, -1, 0, -1};
-            for (const auto &[column, row] : area) {
-                // The cell is the block's middle, left of and below the
-                // middle when the size is even.
-                const int left = column - (columns - 1) / 2;
-                const int top = row - (rows - 1) / 2;
-                if (left < 0 || top < 0 || left + columns > width || top + rows > height)
+            AreaLabel label = {state, 0, -1, 0, -1, 0};
+            for (std::size_t choice = 0; choice < sizes[state].size(); ++choice) {
+                const int columns = sizes[state][choice].columns;
+                const int rows = sizes[state][choice].rows;
+                if (columns < 1 || rows < 1 || columns > width || rows > height ||
+                    area.size() < std::size_t(columns * rows))
                     continue;
-                const double distance = std::hypot(column - middleColumn, row - middleRow);
-                if (distance >= best)
-                    continue;
-                const int inside = sum[std::size_t((top + rows) * (width + 1) + left + columns)] -
-                                   sum[std::size_t(top * (width + 1) + left + columns)] -
-                                   sum[std::size_t((top + rows) * (width + 1) + left)] +
-                                   sum[std::size_t(top * (width + 1) + left)];
-                if (inside != columns * rows)
-                    continue;
-                best = distance;
-                label = {state, map.input.tempOutMin + left,
-                         map.input.tempOutMin + left + columns - 1, AdviceMapHumidMin + top,
-                         AdviceMapHumidMin + top + rows - 1};
+                double best = std::numeric_limits<double>::max();
+                for (const auto &[column, row] : area) {
+                    // The cell is the block's middle, left of and below the
+                    // middle when the size is even.
+                    const int left = column - (columns - 1) / 2;
+                    const int top = row - (rows - 1) / 2;
+                    if (left < 0 || top < 0 || left + columns > width || top + rows > height)
+                        continue;
+                    const double distance = std::hypot(column - middleColumn, row - middleRow);
+                    if (distance >= best)
+                        continue;
+                    const int inside =
+                        sum[std::size_t((top + rows) * (width + 1) + left + columns)] -
+                        sum[std::size_t(top * (width + 1) + left + columns)] -
+                        sum[std::size_t((top + rows) * (width + 1) + left)] +
+                        sum[std::size_t(top * (width + 1) + left)];
+                    if (inside != columns * rows)
+                        continue;
+                    best = distance;
+                    label = {state,
+                             map.input.tempOutMin + left,
+                             map.input.tempOutMin + left + columns - 1,
+                             AdviceMapHumidMin + top,
+                             AdviceMapHumidMin + top + rows - 1,
+                             int(choice)};
+                }
+                if (label.tempTo >= label.tempFrom)
+                    break;
             }
             if (label.tempTo >= label.tempFrom)
                 labels.push_back(label);

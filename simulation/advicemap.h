@@ -56,21 +56,24 @@ struct AreaLabel
     AdviceState state;
     int tempFrom, tempTo;
     int humidFrom, humidTo;
+    // Which of the sizes offered for the verdict fitted.
+    int size;
 };
 
-// One place per connected area of equal verdict for a label `columns` cells
-// wide and `rows` cells high, lying wholly inside that area and as near its
-// middle as fits and off the cells marked in `blocked` (same order as the
-// map's cells); areas too small for it get none.
-std::vector<AreaLabel> areaLabels(const AdviceMap &map, int columns, int rows,
-                                  const std::vector<bool> *blocked = nullptr);
-
-// The same in one pass, with a label size per verdict.
 struct LabelSize
 {
     int columns, rows;
 };
-std::vector<AreaLabel> areaLabels(const AdviceMap &map, const LabelSize (&sizes)[AdviceOptimal + 1],
+
+// One place per connected area of equal verdict for a label of the sizes
+// given for its verdict, the first that fits taken (in cells), lying wholly
+// inside that area, as near its middle as fits and off the cells marked in
+// `blocked` (same order as the map's cells); areas too small get none.
+std::vector<AreaLabel> areaLabels(const AdviceMap &map,
+                                  const std::vector<LabelSize> (&sizes)[AdviceOptimal + 1],
+                                  const std::vector<bool> *blocked = nullptr);
+// The same with one size for every verdict.
+std::vector<AreaLabel> areaLabels(const AdviceMap &map, int columns, int rows,
                                   const std::vector<bool> *blocked = nullptr);
 
 // When a hysteresis keeps the verdict `state` for these readings: until

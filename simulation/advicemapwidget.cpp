@@ -103,6 +103,25 @@ QString AdviceMapWidget::verdictName(AdviceState state)
     return tr("Innen optimal");
 }
 
+QString AdviceMapWidget::verdictKeyWords(AdviceState state)
+{
+    switch (state) {
+    case AdviceVentilate:
+        return tr("verbessert");
+    case AdviceWorse:
+        return tr("verschlechtert");
+    case AdviceTooCold:
+        return tr("zu kalt");
+    case AdviceTooWarm:
+        return tr("zu warm");
+    case AdviceFrost:
+        return tr("Frostschutz");
+    case AdviceOptimal:
+        break;
+    }
+    return tr("optimal");
+}
+
 int AdviceMapWidget::legendWidth() const
 {
     const QFontMetrics metrics = fontMetrics();
@@ -354,12 +373,31 @@ void AdviceMapWidget::paintAreaLabels(QPainter &painter, const QRect &plot) cons
     const QFontMetrics metrics = painter.fontMetrics();
     const double cellWidth = double(plot.width()) / adviceMap.columns();
     const double cellHeight = double(plot.height()) / Rows;
-    LabelSize sizes[AdviceOptimal + 1];
-    for (AdviceState state : LegendOrder)
+    // The name on one line, else on two, broken at the blank nearest the
+    // middle; for narrow areas the same with its key words.
+    std::vector<QString> texts[AdviceOptimal + 1];
+    std::vector<LabelSize> sizes[AdviceOptimal + 1];
+    auto offer = [&](AdviceState state, const QString &text) {
+        const QSize size = metrics.size(0, text);
+        texts[state].push_back(text);
         // Half a cell of room on each side, so the text never touches the area's edge.
-        sizes[state] = {int(std::ceil(metrics.horizontalAdvance(verdictName(state)) / cellWidth)) +
-                            1,
-                        int(std::ceil(metrics.height() / cellHeight)) + 1};
+        sizes[state].push_back({int(std::ceil(size.width() / cellWidth)) + 1,
+                                int(std::ceil(size.height() / cellHeight)) + 1});
+    };
+    auto offerWrapped = [&](AdviceState state, const QString &text) {
+        offer(state, text);
+        int split = -1;
+        for (int i = text.indexOf(QLatin1Char(' ')); i >= 0;
+             i = text.indexOf(QLatin1Char(' '), i + 1))
+            if (split < 0 || std::abs(2 * i - text.size()) < std::abs(2 * split - text.size()))
+                split = i;
+        if (split >= 0)
+            offer(state, text.left(split) + QLatin1Char('\n') + text.mid(split + 1));
+    };
+    for (AdviceState state : LegendOrder) {
+        offerWrapped(state, verdictName(state));
+        offerWrapped(state, verdictKeyWords(state));
+    }
     const std::vector<bool> blocked = cellsUnderLines(plot);
     for (const AreaLabel &label : areaLabels(adviceMap, sizes, &blocked)) {
         const Rgb area = verdictRgb(label.state);
@@ -368,7 +406,7 @@ void AdviceMapWidget::paintAreaLabels(QPainter &painter, const QRect &plot) cons
                            : Qt::white);
         const QRect box = cellRect(plot, label.tempFrom, label.humidTo)
                               .united(cellRect(plot, label.tempTo, label.humidFrom));
-        painter.drawText(box, Qt::AlignCenter, verdictName(label.state));
+        painter.drawText(box, Qt::AlignCenter, texts[label.state][std::size_t(label.size)]);
     }
 }
 

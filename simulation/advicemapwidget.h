@@ -37,6 +37,8 @@ public:
 
     static QColor verdictColour(AdviceState state);
     static QString verdictName(AdviceState state);
+    // The words of the name that tell the verdicts apart, for narrow areas.
+    static QString verdictKeyWords(AdviceState state);
     static QColor markerColour() { return QColor(0, 0, 0); }
     static QColor lineColour();
     static QColor frostColour();
