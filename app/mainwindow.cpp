@@ -4,6 +4,7 @@
 #include "app/datestepfilter.h"
 #include "app/dockposition.h"
 #include "app/latin1validator.h"
+#include "app/mainformaccessibility.h"
 #include "dialogs/aboutdialogclass.h"
 #include "dialogs/helpdialogclass.h"
 #include "params/currentfile.h"
@@ -85,6 +86,7 @@ MainWindow::MainWindow()
     connect(ui.actionHelp, SIGNAL(triggered()), this, SLOT(s_help()));
     connect(ui.actionExit, SIGNAL(triggered()), this, SLOT(s_exit()));
     connect(ui.actionAdviceMap, SIGNAL(triggered()), this, SLOT(s_showAdviceMap()));
+    describeMainForm(ui);
 
     actionNew = new QAction(tr("&Neu"), this);
     actionNew->setObjectName(QStringLiteral("actionNew"));

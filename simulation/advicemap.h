@@ -50,6 +50,37 @@ struct AdviceMap
 
 AdviceMap computeAdviceMap(const AdviceMapInput &input);
 
+// A block of cells of one verdict, both ends included.
+struct AreaLabel
+{
+    AdviceState state;
+    int tempFrom, tempTo;
+    int humidFrom, humidTo;
+    // Which of the sizes offered for the verdict fitted.
+    int size;
+};
+
+struct LabelSize
+{
+    int columns, rows;
+};
+
+// One place per connected area of equal verdict for a label of the sizes
+// given for its verdict, the first that fits taken (in cells), lying wholly
+// inside that area, as near its middle as fits and off the cells marked in
+// `blocked` (same order as the map's cells); areas too small get none.
+std::vector<AreaLabel> areaLabels(const AdviceMap &map,
+                                  const std::vector<LabelSize> (&sizes)[AdviceOptimal + 1],
+                                  const std::vector<bool> *blocked = nullptr);
+// The same with one size for every verdict.
+std::vector<AreaLabel> areaLabels(const AdviceMap &map, int columns, int rows,
+                                  const std::vector<bool> *blocked = nullptr);
+
+// When a hysteresis keeps the verdict `state` for these readings: until
+// when, in plain words; empty when none does.
+QString adviceHoldText(AdviceState state, const AdviceReadings &readings,
+                       const AdviceLimits &limits);
+
 // The relative humidity in % at which air of `temperature` °C holds `grams`
 // g/kg; none when that takes more than 100 %.
 std::optional<double> relativeHumidityFor(double temperature, double grams);

@@ -32,11 +32,13 @@ void AdviceMapClass::refresh()
                                   simulation->tempOutMaximum()};
     ui.widgetMap->setSituation(input);
     const AdviceState state = AdviceState(input.previousState);
-    ui.labelRoom->setText(
-        tr("Innen: %1°C, rel. Feuchte: %2%, abs. Feuchte: %3 g/kg. Jetzt: %4; die Hysteresen %5.")
-            .arg(input.readings.tempIn)
-            .arg(input.readings.humidIn)
-            .arg(QString::number(ui.widgetMap->map().humidityIn, 'f', 2))
-            .arg(AdviceMapWidget::verdictName(state))
-            .arg(state == AdviceVentilate ? tr("ruhen") : tr("wirken")));
+    QString text = tr("Innen: %1°C, rel. Feuchte: %2%, abs. Feuchte: %3 g/kg. Jetzt: %4.")
+                       .arg(input.readings.tempIn)
+                       .arg(input.readings.humidIn)
+                       .arg(QString::number(ui.widgetMap->map().humidityIn, 'f', 2))
+                       .arg(AdviceMapWidget::verdictName(state));
+    const QString hold = adviceHoldText(state, input.readings, input.limits);
+    if (!hold.isEmpty())
+        text += QLatin1Char(' ') + hold;
+    ui.labelRoom->setText(text);
 }

@@ -1,8 +1,12 @@
 #include "simulation/advicemapwidget.h"
 
+#include "simulation/colourvision.h"
+
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -17,6 +21,11 @@ constexpr int Swatch = 14;
 
 constexpr AdviceState LegendOrder[] = {AdviceVentilate, AdviceOptimal, AdviceWorse,
                                        AdviceTooCold,   AdviceTooWarm, AdviceFrost};
+
+QColor qColour(const Rgb &rgb)
+{
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
 
 QString degrees(int value)
 {
@@ -40,32 +49,39 @@ template <typename Edge> int indexAt(int pixel, int count, Edge edge)
 
 AdviceMapWidget::AdviceMapWidget(QWidget *parent) : QWidget(parent)
 {
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(tr("Lüftungskarte"));
     setSituation({{15, 75, 5, 85}, DefaultAdviceLimits, AdviceVentilate, -30, 40});
 }
 
 void AdviceMapWidget::setSituation(const AdviceMapInput &input)
 {
     adviceMap = computeAdviceMap(input);
+    if (!cursorMoved) {
+        cursorTemp = input.readings.tempOut;
+        cursorHumid = input.readings.humidOut;
+    }
+    cursorTemp = std::clamp(cursorTemp, input.tempOutMin, input.tempOutMax);
+    cursorHumid = std::clamp(cursorHumid, AdviceMapHumidMin, AdviceMapHumidMax);
+    const QString text = cellText(cursorTemp, cursorHumid);
+    if (accessibleDescription() != text)
+        setAccessibleDescription(text);
     update();
+}
+
+QColor AdviceMapWidget::lineColour()
+{
+    return qColour(equalHumidityLineColours().core);
+}
+
+QColor AdviceMapWidget::frostColour()
+{
+    return qColour(frostLineColours().core);
 }
 
 QColor AdviceMapWidget::verdictColour(AdviceState state)
 {
-    switch (state) {
-    case AdviceVentilate:
-        return QColor(67, 160, 71);
-    case AdviceWorse:
-        return QColor(127, 0, 0);
-    case AdviceTooCold:
-        return QColor(194, 24, 91);
-    case AdviceTooWarm:
-        return QColor(244, 81, 30);
-    case AdviceFrost:
-        return QColor(239, 154, 154);
-    case AdviceOptimal:
-        break;
-    }
-    return QColor(253, 216, 53);
+    return qColour(verdictRgb(state));
 }
 
 QString AdviceMapWidget::verdictName(AdviceState state)
@@ -85,6 +101,25 @@ QString AdviceMapWidget::verdictName(AdviceState state)
         break;
     }
     return tr("Innen optimal");
+}
+
+QString AdviceMapWidget::verdictKeyWords(AdviceState state)
+{
+    switch (state) {
+    case AdviceVentilate:
+        return tr("verbessert");
+    case AdviceWorse:
+        return tr("verschlechtert");
+    case AdviceTooCold:
+        return tr("zu kalt");
+    case AdviceTooWarm:
+        return tr("zu warm");
+    case AdviceFrost:
+        return tr("Frostschutz");
+    case AdviceOptimal:
+        break;
+    }
+    return tr("optimal");
 }
 
 int AdviceMapWidget::legendWidth() const
@@ -161,6 +196,11 @@ QString AdviceMapWidget::toolTipAt(const QPoint &point) const
     int humidOut = 0;
     if (!cellAt(plotArea(), point, &tempOut, &humidOut))
         return QString();
+    return cellText(tempOut, humidOut);
+}
+
+QString AdviceMapWidget::cellText(int tempOut, int humidOut) const
+{
     const Advice advice = adviceMap.advice(tempOut, humidOut);
     return tr("Aussen: %1°C, rel. Feuchte: %2%, abs. Feuchte: %3 g/kg")
                .arg(tempOut)
@@ -190,6 +230,94 @@ bool AdviceMapWidget::event(QEvent *event)
     return true;
 }
 
+void AdviceMapWidget::keyPressEvent(QKeyEvent *event)
+{
+    int temp = cursorTemp;
+    int humid = cursorHumid;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        --temp;
+        break;
+    case Qt::Key_Right:
+        ++temp;
+        break;
+    case Qt::Key_Up:
+        ++humid;
+        break;
+    case Qt::Key_Down:
+        --humid;
+        break;
+    case Qt::Key_PageUp:
+        humid += 10;
+        break;
+    case Qt::Key_PageDown:
+        humid -= 10;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    cursorTemp = std::clamp(temp, adviceMap.input.tempOutMin, adviceMap.input.tempOutMax);
+    cursorHumid = std::clamp(humid, AdviceMapHumidMin, AdviceMapHumidMax);
+    cursorMoved = true;
+    announceCursor();
+    showCursorTip();
+    update();
+}
+
+void AdviceMapWidget::keyReleaseEvent(QKeyEvent *event)
+{
+    // Any key release hides a tool tip before it reaches this widget.
+    if (!event->isAutoRepeat() &&
+        (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right ||
+         event->key() == Qt::Key_Up || event->key() == Qt::Key_Down ||
+         event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown))
+        showCursorTip();
+    else
+        QWidget::keyReleaseEvent(event);
+}
+
+void AdviceMapWidget::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    announceCursor();
+    update();
+    // Only when the keyboard brought the focus: opening the window focuses
+    // the map too, and the tip would cover it.
+    if (event->reason() != Qt::TabFocusReason && event->reason() != Qt::BacktabFocusReason)
+        return;
+    showCursorTip();
+    // Again after the window's own activation, which hides any tool tip.
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus())
+            showCursorTip();
+    });
+}
+
+void AdviceMapWidget::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    QToolTip::hideText();
+    update();
+}
+
+void AdviceMapWidget::announceCursor()
+{
+    const QString text = cellText(cursorTemp, cursorHumid);
+    if (accessibleDescription() != text)
+        setAccessibleDescription(text);
+}
+
+void AdviceMapWidget::showCursorTip()
+{
+    const QString text = cellText(cursorTemp, cursorHumid);
+    const QRect plot = plotArea();
+    const QRect cell = cellRect(plot, cursorTemp, cursorHumid);
+    // Beside the cell, so the tip does not hide the cursor; it stays while
+    // the mouse is over the map.
+    QToolTip::showText(mapToGlobal(cell.bottomRight() + QPoint(Gap, Gap)), text, this, rect());
+}
+
 void AdviceMapWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -201,6 +329,7 @@ void AdviceMapWidget::paint(QPainter &painter) const
     painter.fillRect(rect(), palette().color(QPalette::Window));
     const QRect plot = plotArea();
     paintCells(painter, plot);
+    paintAreaLabels(painter, plot);
     painter.save();
     painter.setClipRect(plot);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -208,6 +337,8 @@ void AdviceMapWidget::paint(QPainter &painter) const
     paintEqualHumidity(painter, plot);
     paintMarker(painter, plot);
     painter.restore();
+    if (hasFocus())
+        paintCursor(painter, plot);
     paintAxes(painter, plot);
     paintLegend(painter, plot);
 }
@@ -237,65 +368,157 @@ void AdviceMapWidget::paintCells(QPainter &painter, const QRect &plot) const
     }
 }
 
+void AdviceMapWidget::paintAreaLabels(QPainter &painter, const QRect &plot) const
+{
+    const QFontMetrics metrics = painter.fontMetrics();
+    const double cellWidth = double(plot.width()) / adviceMap.columns();
+    const double cellHeight = double(plot.height()) / Rows;
+    // The name on one line, else on two, broken at the blank nearest the
+    // middle; for narrow areas the same with its key words.
+    std::vector<QString> texts[AdviceOptimal + 1];
+    std::vector<LabelSize> sizes[AdviceOptimal + 1];
+    auto offer = [&](AdviceState state, const QString &text) {
+        const QSize size = metrics.size(0, text);
+        texts[state].push_back(text);
+        // Half a cell of room on each side, so the text never touches the area's edge.
+        sizes[state].push_back({int(std::ceil(size.width() / cellWidth)) + 1,
+                                int(std::ceil(size.height() / cellHeight)) + 1});
+    };
+    auto offerWrapped = [&](AdviceState state, const QString &text) {
+        offer(state, text);
+        int split = -1;
+        for (int i = text.indexOf(QLatin1Char(' ')); i >= 0;
+             i = text.indexOf(QLatin1Char(' '), i + 1))
+            if (split < 0 || std::abs(2 * i - text.size()) < std::abs(2 * split - text.size()))
+                split = i;
+        if (split >= 0)
+            offer(state, text.left(split) + QLatin1Char('\n') + text.mid(split + 1));
+    };
+    for (AdviceState state : LegendOrder) {
+        offerWrapped(state, verdictName(state));
+        offerWrapped(state, verdictKeyWords(state));
+    }
+    const std::vector<bool> blocked = cellsUnderLines(plot);
+    for (const AreaLabel &label : areaLabels(adviceMap, sizes, &blocked)) {
+        const Rgb area = verdictRgb(label.state);
+        painter.setPen(contrastRatio(area, {0, 0, 0}) >= contrastRatio(area, {255, 255, 255})
+                           ? Qt::black
+                           : Qt::white);
+        const QRect box = cellRect(plot, label.tempFrom, label.humidTo)
+                              .united(cellRect(plot, label.tempTo, label.humidFrom));
+        painter.drawText(box, Qt::AlignCenter, texts[label.state][std::size_t(label.size)]);
+    }
+}
+
+void AdviceMapWidget::paintCursor(QPainter &painter, const QRect &plot) const
+{
+    // Larger than the cell, which can be only a few pixels high.
+    const QRect cell = cellRect(plot, cursorTemp, cursorHumid).adjusted(-3, -3, 3, 3);
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::white, 4));
+    painter.drawRect(cell);
+    painter.setPen(QPen(Qt::black, 2));
+    painter.drawRect(cell);
+    painter.restore();
+}
+
 void AdviceMapWidget::paintFrostLine(QPainter &painter, const QRect &plot) const
 {
     // Between the last cell below the limit and the limit itself.
     const double x = position(plot, adviceMap.input.limits.iceTemp - 0.5, 0).x();
-    painter.setPen(QPen(frostColour(), 2, Qt::DashLine, Qt::FlatCap));
+    const LineColours colours = frostLineColours();
+    painter.setPen(QPen(qColour(colours.outline), 4, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom() + 1));
+    painter.setPen(QPen(qColour(colours.core), 2, Qt::DashLine, Qt::FlatCap));
     painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom() + 1));
 }
 
-void AdviceMapWidget::paintEqualHumidity(QPainter &painter, const QRect &plot) const
+std::vector<QPointF> AdviceMapWidget::linePixels(const QRect &plot) const
 {
-    const std::vector<QPointF> &line = adviceMap.equalHumidityLine;
-    if (line.empty())
-        return;
-    QPainterPath path;
     std::vector<QPointF> pixels;
-    pixels.reserve(line.size());
-    for (const QPointF &point : line)
+    pixels.reserve(adviceMap.equalHumidityLine.size());
+    for (const QPointF &point : adviceMap.equalHumidityLine)
         pixels.push_back(position(plot, point.x(), point.y()));
-    path.moveTo(pixels.front());
-    for (std::size_t i = 1; i < pixels.size(); ++i)
-        path.lineTo(pixels[i]);
-    // A light edge keeps the line visible over the dark red.
-    painter.strokePath(
-        path, QPen(QColor(255, 255, 255, 200), 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.strokePath(path, QPen(lineColour(), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    return pixels;
+}
 
-    // The line falls to the right, so a label above right of a point, or
-    // below left of it, never covers it.
-    const QString label =
-        tr("%1 g/kg wie innen").arg(QString::number(adviceMap.humidityIn, 'f', 2));
-    const QSize size = painter.fontMetrics().size(0, label) + QSize(2 * Gap, Gap);
+QString AdviceMapWidget::lineLabel() const
+{
+    return tr("%1 g/kg wie innen").arg(QString::number(adviceMap.humidityIn, 'f', 2));
+}
+
+QRect AdviceMapWidget::lineLabelBox(const QRect &plot, const std::vector<QPointF> &pixels) const
+{
+    // Centred on a point of the line, as near its middle as the chart allows.
+    const QSize size = fontMetrics().size(0, lineLabel()) + QSize(2 * Gap, Gap);
     const QRect inner = plot.adjusted(2, 2, -2, -2);
-    QRect box;
-    for (std::size_t offset = 0; offset < pixels.size() && box.isNull(); ++offset) {
+    for (std::size_t offset = 0; offset < pixels.size(); ++offset) {
         for (int side : {1, -1}) {
             const long index = long(pixels.size()) / 2 + side * long(offset);
             if (index < 0 || index >= long(pixels.size()))
                 continue;
-            const QPoint at = pixels[std::size_t(index)].toPoint();
-            const QRect aboveRight(at + QPoint(Gap, -Gap - size.height()), size);
-            const QRect belowLeft(at + QPoint(-Gap - size.width(), Gap), size);
-            if (inner.contains(aboveRight)) {
-                box = aboveRight;
-                break;
-            }
-            if (inner.contains(belowLeft)) {
-                box = belowLeft;
-                break;
-            }
+            QRect candidate(QPoint(), size);
+            candidate.moveCenter(pixels[std::size_t(index)].toPoint());
+            if (inner.contains(candidate))
+                return candidate;
         }
     }
+    return QRect();
+}
+
+std::vector<bool> AdviceMapWidget::cellsUnderLines(const QRect &plot) const
+{
+    std::vector<bool> blocked(adviceMap.cells.size(), false);
+    auto block = [&](const QPoint &point) {
+        int tempOut = 0;
+        int humidOut = 0;
+        if (cellAt(plot, point, &tempOut, &humidOut))
+            blocked[std::size_t((humidOut - AdviceMapHumidMin) * adviceMap.columns() + tempOut -
+                                adviceMap.input.tempOutMin)] = true;
+    };
+    const std::vector<QPointF> pixels = linePixels(plot);
+    // The line with its outline, sampled finer than a cell.
+    for (std::size_t i = 1; i < pixels.size(); ++i) {
+        const QPointF step = pixels[i] - pixels[i - 1];
+        const int count = std::max(1, int(std::ceil(std::hypot(step.x(), step.y()) / 2)));
+        for (int k = 0; k <= count; ++k) {
+            const QPoint at = (pixels[i - 1] + step * k / count).toPoint();
+            for (const QPoint &side : {QPoint(-4, 0), QPoint(4, 0), QPoint(0, -4), QPoint(0, 4)})
+                block(at + side);
+        }
+    }
+    const QRect box = lineLabelBox(plot, pixels);
+    if (!box.isNull())
+        for (int y = box.top(); y <= box.bottom() + 2; y += 2)
+            for (int x = box.left(); x <= box.right() + 2; x += 2)
+                block(QPoint(std::min(x, box.right()), std::min(y, box.bottom())));
+    return blocked;
+}
+
+void AdviceMapWidget::paintEqualHumidity(QPainter &painter, const QRect &plot) const
+{
+    const std::vector<QPointF> pixels = linePixels(plot);
+    if (pixels.empty())
+        return;
+    QPainterPath path;
+    path.moveTo(pixels.front());
+    for (std::size_t i = 1; i < pixels.size(); ++i)
+        path.lineTo(pixels[i]);
+    const LineColours colours = equalHumidityLineColours();
+    painter.strokePath(
+        path, QPen(qColour(colours.outline), 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.strokePath(path,
+                       QPen(qColour(colours.core), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+
+    const QRect box = lineLabelBox(plot, pixels);
     if (box.isNull())
         return;
-    // Only the line itself is drawn in its colour.
-    painter.setPen(QPen(QColor(64, 64, 64), 1));
-    painter.setBrush(QColor(255, 255, 255, 225));
-    painter.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    painter.setPen(QPen(qColour(colours.core), 2));
+    painter.setBrush(qColour(colours.outline));
+    painter.drawRoundedRect(QRectF(box).adjusted(1, 1, -1, -1), 3, 3);
     painter.setPen(Qt::black);
-    painter.drawText(box, Qt::AlignCenter, label);
+    painter.drawText(box, Qt::AlignCenter, lineLabel());
 }
 
 void AdviceMapWidget::paintMarker(QPainter &painter, const QRect &plot) const
@@ -384,11 +607,17 @@ void AdviceMapWidget::paintLegend(QPainter &painter, const QRect &plot) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const int middle = (step - Gap) / 2;
-    painter.setPen(QPen(lineColour(), 3, Qt::SolidLine, Qt::RoundCap));
+    const LineColours line = equalHumidityLineColours();
+    painter.setPen(QPen(qColour(line.outline), 7, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(left + 1, y + middle, left + Swatch - 1, y + middle);
+    painter.setPen(QPen(qColour(line.core), 3, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(left + 1, y + middle, left + Swatch - 1, y + middle);
     label(tr("gleiche abs. Feuchte"));
     label(tr("(darunter trockener)"));
-    painter.setPen(QPen(frostColour(), 2, Qt::DashLine, Qt::FlatCap));
+    const LineColours frost = frostLineColours();
+    painter.setPen(QPen(qColour(frost.outline), 4, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(left + Swatch / 2, y, left + Swatch / 2, y + step - Gap);
+    painter.setPen(QPen(qColour(frost.core), 2, Qt::DashLine, Qt::FlatCap));
     painter.drawLine(left + Swatch / 2, y, left + Swatch / 2, y + step - Gap);
     label(tr("Frostschutz"));
     const QPointF centre(left + Swatch / 2.0, y + middle);

@@ -1,5 +1,7 @@
 #include "simulation/simulationclass.h"
 
+#include "app/accessibility.h"
+
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMoveEvent>
@@ -40,6 +42,29 @@ SimulationClass::SimulationClass(QWidget *parent) : QDialog(parent), dockPositio
     redLamp = makeLamp("redLamp", 57);
     yellowLamp = makeLamp("yellowLamp", 70);
     greenLamp = makeLamp("greenLamp", 83);
+
+    const QString inside = labelName(ui.labelInside) + QLatin1Char(' ');
+    const QString outside = labelName(ui.labelOutside) + QLatin1Char(' ');
+    const struct
+    {
+        QSlider *slider;
+        QString name;
+        QLCDNumber *display;
+        QLabel *unit;
+    } readings[] = {
+        {ui.sliderTempIn, inside + tr("Temperatur"), ui.lcdTempIn, ui.labelEnum01},
+        {ui.sliderHumidIn, inside + tr("Luftfeuchte"), ui.lcdHumidIn, ui.labelEnum02},
+        {ui.sliderTempOut, outside + tr("Temperatur"), ui.lcdTempOut, ui.labelEnum03},
+        {ui.sliderHumidOut, outside + tr("Luftfeuchte"), ui.lcdHumidOut, ui.labelEnum04},
+    };
+    for (const auto &reading : readings) {
+        tieDisplay(reading.slider, reading.display, reading.unit);
+        nameControl(reading.slider, reading.name);
+    }
+    nameControl(ui.editHint, tr("Empfehlung"));
+    nameControl(redLamp, tr("rote Lampe"));
+    nameControl(yellowLamp, tr("gelbe Lampe"));
+    nameControl(greenLamp, tr("grüne Lampe"));
 
     ui.sliderTempIn->setValue(15);
     ui.sliderHumidIn->setValue(75);
@@ -88,6 +113,8 @@ void SimulationClass::updateAdvice()
     const AdviceReadings readings = currentReadings();
     const Advice advice = decideAdvice(readings, currentLimits(), adviceState);
     adviceState = advice.state;
+    // The lamp only blinks; its meaning as text for a screen reader.
+    setAccessibleNameIfChanged(ui.labelPic, lampText());
     // Putting the same text in again would only lay the box out anew (the
     // costliest part of start-up, where every limit arrives separately) and
     // drop the user's selection in it.
@@ -137,6 +164,18 @@ void SimulationClass::s_humidOutChanged(int value)
 {
     ui.lcdHumidOut->display(value);
     updateAdvice();
+}
+
+QString SimulationClass::lampText() const
+{
+    switch (adviceState) {
+    case AdviceVentilate:
+        return tr("Ampel: grün blinkt");
+    case AdviceOptimal:
+        return tr("Ampel: gelb blinkt");
+    default:
+        return tr("Ampel: rot blinkt");
+    }
 }
 
 void SimulationClass::s_timerEvent()

@@ -40,6 +40,8 @@ public:
     int tempOutMinimum() const { return ui.sliderTempOut->minimum(); }
     int tempOutMaximum() const { return ui.sliderTempOut->maximum(); }
     bool isDocked() const { return docked; }
+    // The lamp's state as words.
+    QString lampText() const;
     QPoint currentDockPosition() const { return dockPosition; }
 
     // Escape hides a dialog without a close event; it must still report the

@@ -10,6 +10,7 @@
 #include <QSlider>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 
 // The advice map: its cells against the plain advice, the marker, the line of
@@ -26,6 +27,10 @@ private slots:
     void marker();
     void equalHumidityLine_data();
     void equalHumidityLine();
+    void areaLabels_data();
+    void areaLabels();
+    void holdText_data();
+    void holdText();
     void toolTip_data();
     void toolTip();
     void hoverShowsToolTip();
@@ -151,7 +156,7 @@ void TestAdviceMap::cells_data()
         {"frost outside", -4, 50, AdviceTooCold},
         {"frost outside", 4, 30, AdviceTooCold}, // outside as warm as inside
         {"frost outside", 10, 50, AdviceWorse},
-        {"frost outside", 20, 5, AdviceVentilate},
+        {"frost outside", 39, 1, AdviceVentilate},
         {"comfortable", -30, 0, AdviceOptimal},
         {"comfortable", 40, 100, AdviceOptimal},
     };
@@ -251,6 +256,89 @@ void TestAdviceMap::equalHumidityLine()
         if (away >= 0 && away <= 100)
             QVERIFY(!near(colourAt(image, widget.position(temperature, away)),
                           AdviceMapWidget::lineColour(), 60));
+}
+
+void TestAdviceMap::areaLabels_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<int>>("labelled");
+    QTest::newRow("one area") << "comfortable" << 20 << 8 << QList<int>{AdviceOptimal};
+    QTest::newRow("one area, label as large as the map")
+        << "comfortable" << 71 << 101 << QList<int>{AdviceOptimal};
+    QTest::newRow("one area, label too wide") << "comfortable" << 72 << 1 << QList<int>{};
+    // Frost left of -4 °C; too cold from -4 °C to the inside 4 °C where the
+    // outside is drier; worse where it is moister.
+    QTest::newRow("frost outside")
+        << "frost outside" << 9 << 6
+        << QList<int>{AdviceFrost, AdviceTooCold, AdviceWorse, AdviceVentilate};
+    // The too-cold strip is only 9 °C wide.
+    QTest::newRow("frost outside, wider label")
+        << "frost outside" << 10 << 6 << QList<int>{AdviceFrost, AdviceWorse, AdviceVentilate};
+}
+
+void TestAdviceMap::areaLabels()
+{
+    QFETCH(QString, situation);
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(QList<int>, labelled);
+    const AdviceMap map = computeAdviceMap(inputFor(situation));
+    QList<int> found;
+    for (const AreaLabel &label : ::areaLabels(map, columns, rows)) {
+        QCOMPARE(label.tempTo - label.tempFrom + 1, columns);
+        QCOMPARE(label.humidTo - label.humidFrom + 1, rows);
+        for (int temp = label.tempFrom; temp <= label.tempTo; ++temp)
+            for (int humid = label.humidFrom; humid <= label.humidTo; ++humid)
+                QCOMPARE(int(map.verdict(temp, humid)), int(label.state));
+        found.append(label.state);
+    }
+    std::sort(found.begin(), found.end());
+    std::sort(labelled.begin(), labelled.end());
+    QCOMPARE(found, labelled);
+}
+
+void TestAdviceMap::holdText_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("humidIn");
+    QTest::addColumn<int>("hystTemp");
+    QTest::addColumn<QString>("expected");
+    // The default limits: 5 °C, 25 °C, -5 °C, 45 %, 55 %.
+    QTest::newRow("airing: nothing holds") << int(AdviceVentilate) << 70 << 10 << QString();
+    QTest::newRow("optimal: nothing holds") << int(AdviceOptimal) << 50 << 10 << QString();
+    QTest::newRow("too humid inside")
+        << int(AdviceWorse) << 70 << 10
+        << "Die Empfehlung bleibt, bis die Luft aussen mindestens 0.7 g/kg trockener ist als "
+           "innen.";
+    QTest::newRow("too dry inside")
+        << int(AdviceWorse) << 45 << 10
+        << QStringLiteral("Die Empfehlung bleibt, bis die Luft aussen mindestens 0.7 g/kg "
+                          "feuchter ist als innen.");
+    QTest::newRow("too cold") << int(AdviceTooCold) << 70 << 10
+                              << QStringLiteral("Die Empfehlung bleibt, bis die Innentemperatur "
+                                                "mindestens 6°C beträgt oder es aussen wärmer "
+                                                "ist als innen.");
+    QTest::newRow("too warm, half a kelvin")
+        << int(AdviceTooWarm) << 70 << 5
+        << QStringLiteral("Die Empfehlung bleibt, bis die Innentemperatur höchstens 24.5°C "
+                          "beträgt oder es aussen kühler ist als innen.");
+    QTest::newRow("frost") << int(AdviceFrost) << 70 << 10
+                           << QStringLiteral("Die Empfehlung bleibt, bis die Aussentemperatur "
+                                             "mindestens -4°C beträgt.");
+    QTest::newRow("frost without hysteresis") << int(AdviceFrost) << 70 << 0 << QString();
+}
+
+void TestAdviceMap::holdText()
+{
+    QFETCH(int, state);
+    QFETCH(int, humidIn);
+    QFETCH(int, hystTemp);
+    QFETCH(QString, expected);
+    AdviceLimits limits = DefaultAdviceLimits;
+    limits.hystTemp = hystTemp;
+    QCOMPARE(adviceHoldText(AdviceState(state), {20, humidIn, 0, 50}, limits), expected);
 }
 
 void TestAdviceMap::toolTip_data()
@@ -387,9 +475,10 @@ void TestAdviceMap::hiddenMapCatchesUp()
     QCOMPARE(widget->map().input.limits.iceTemp, 12);
     QCOMPARE(colourAt(picture(widget), widget->position(-20, 50)),
              AdviceMapWidget::verdictColour(AdviceOptimal));
-    QVERIFY(map.findChild<QLabel *>(QStringLiteral("labelRoom"))
-                ->text()
-                .startsWith(QStringLiteral("Innen: 15°C, rel. Feuchte: 50%, abs. Feuchte: ")));
+    const QString header = map.findChild<QLabel *>(QStringLiteral("labelRoom"))->text();
+    QVERIFY(header.startsWith(QStringLiteral("Innen: 15°C, rel. Feuchte: 50%, abs. Feuchte: ")));
+    // Humidity inside the limits: optimal, and no hysteresis holds it.
+    QVERIFY2(header.endsWith(QStringLiteral(" g/kg. Jetzt: Innen optimal.")), qPrintable(header));
 }
 
 void TestAdviceMap::menuOpensOneWindow()
