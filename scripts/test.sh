@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test headless: the whole
 # suite with AddressSanitizer and UndefinedBehaviorSanitizer, a bounded
-# fuzzing run, the benchmarks, and the whole suite in the normal build.
+# fuzzing run, the benchmarks, and the whole suite in the normal build, once
+# against Qt 5 and once against Qt 6.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_packages "${TEST_PACKAGES[@]}"
@@ -31,5 +32,18 @@ echo "== Benchmarks (figures only) =="
 "$BUILD_DIR/bench/startup_x11" || true
 
 echo "== Tests =="
-cd "$BUILD_DIR"
-ctest --output-on-failure --timeout 600 "$@"
+status=0
+(cd "$BUILD_DIR" && ctest --output-on-failure --timeout 600 "$@") || status=1
+
+# The same suite against Qt 6; the package tests of both builds install into
+# /usr, so they run one after the other, never side by side.
+echo "== Qt 6 build =="
+configure_and_build "$BUILD_DIR_QT6" -DKLIMORA_QT=6 -DKLIMORA_BUILD_TESTS=ON
+
+echo "== Qt 6 start-up (figures only) =="
+"$BUILD_DIR_QT6/bench/bench_startup" || true
+"$BUILD_DIR_QT6/bench/startup_x11" || true
+
+echo "== Qt 6 tests =="
+(cd "$BUILD_DIR_QT6" && ctest --output-on-failure --timeout 600 "$@") || status=1
+exit "$status"
