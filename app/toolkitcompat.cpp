@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QPixmap>
 
 void prepareScreenScaling()
@@ -28,5 +29,14 @@ QPixmap labelPixmap(const QLabel *label)
     return label->pixmap(Qt::ReturnByValue);
 #else
     return label->pixmap() ? *label->pixmap() : QPixmap();
+#endif
+}
+
+QString toolkitTranslationsPath()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#else
+    return QLibraryInfo::location(QLibraryInfo::TranslationsPath);
 #endif
 }

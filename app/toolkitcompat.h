@@ -11,6 +11,10 @@ void prepareScreenScaling();
 
 class QLabel;
 class QPixmap;
+class QString;
+
+// The folder of the toolkit's own translation catalogues.
+QString toolkitTranslationsPath();
 
 // The label's picture by value; null when it shows none.
 QPixmap labelPixmap(const QLabel *label);
