@@ -68,6 +68,6 @@ configure_and_build() {
 # build_program DIR: the executable alone, without tests, benchmarks or fuzzing.
 build_program() {
     local dir=$1
-    cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKLIMORA_BUILD_TESTS=OFF
+    cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKLIMORA_BUILD_TESTS=OFF -DKLIMORA_QT=5
     cmake --build "$dir" --parallel "$(nproc)" --target Klimora-Vuvir
 }

@@ -9,12 +9,12 @@ install_packages "${TEST_PACKAGES[@]}"
 export QT_QPA_PLATFORM=offscreen
 
 echo "== Sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer) =="
-configure_and_build "$ROOT/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DKLIMORA_SANITIZE=ON
+configure_and_build "$ROOT/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DKLIMORA_SANITIZE=ON -DKLIMORA_QT=5
 (cd "$ROOT/build-sanitize" && ctest --output-on-failure --timeout 600 --label-exclude package)
 
 echo "== Fuzzing (libFuzzer, bounded) =="
 configure_and_build "$ROOT/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DKLIMORA_FUZZ=ON \
-    -DKLIMORA_BUILD_TESTS=OFF
+    -DKLIMORA_BUILD_TESTS=OFF -DKLIMORA_QT=5
 fuzz_corpus=$(mktemp -d)
 trap 'rm -rf "$fuzz_corpus"' EXIT
 "$ROOT/build-fuzz/fuzz/fuzz_record" -runs="${FUZZ_RUNS:-50000}" -max_len=2048 -timeout=10 \
@@ -22,7 +22,7 @@ trap 'rm -rf "$fuzz_corpus"' EXIT
 
 echo "== Normal build =="
 # Explicitly on: run.sh may have configured the same folder without tests.
-configure_and_build "$BUILD_DIR" -DKLIMORA_BUILD_TESTS=ON
+configure_and_build "$BUILD_DIR" -DKLIMORA_BUILD_TESTS=ON -DKLIMORA_QT=5
 
 echo "== Benchmarks (figures only) =="
 "$BUILD_DIR/bench/bench_advice" || true
