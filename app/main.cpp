@@ -1,20 +1,13 @@
 #include "app/commandline.h"
 #include "app/mainwindow.h"
 #include "app/programlocale.h"
+#include "app/toolkitcompat.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    // All three only take effect before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-#if QT_VERSION >= QT_VERSION_CHECK(5, 14, 0)
-    // At 150 % the form would otherwise be drawn at twice its size and no
-    // longer fit a full-HD screen.
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-#endif
+    prepareScreenScaling();
     setProgramLocale();
 
     QApplication app(argc, argv);

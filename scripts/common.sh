@@ -3,12 +3,19 @@
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
+BUILD_DIR_QT6="${BUILD_DIR_QT6:-$ROOT/build-qt6}"
 
 # What building and running the program needs from Debian.
 RUN_PACKAGES=(
     cmake g++ make pkg-config
     qtbase5-dev qttranslations5-l10n qttools5-dev-tools
     fonts-dejavu-core
+)
+
+# The program and its tests built against Qt 6 as well; cmake names these
+# packages when they are missing.
+QT6_PACKAGES=(
+    qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
 )
 
 # Everything the tests, the fuzzer, the packaging and the pictures need on top.
@@ -20,6 +27,7 @@ TEST_PACKAGES=(
     clang libclang-rt-14-dev
     lintian
     cups cups-client cups-filters printer-driver-cups-pdf ghostscript
+    "${QT6_PACKAGES[@]}"
 )
 
 # missing_packages PACKAGE...
@@ -62,6 +70,6 @@ configure_and_build() {
 # build_program DIR: the executable alone, without tests, benchmarks or fuzzing.
 build_program() {
     local dir=$1
-    cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKLIMORA_BUILD_TESTS=OFF
+    cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKLIMORA_BUILD_TESTS=OFF -DKLIMORA_QT=5
     cmake --build "$dir" --parallel "$(nproc)" --target Klimora-Vuvir
 }

@@ -1,3 +1,4 @@
+#include "app/toolkitcompat.h"
 #include "dialogs/textroom.h"
 #include "testsupport.h"
 #include "ui_aboutDialog.h"
@@ -36,11 +37,7 @@ void setupForm(const QString &form, QDialog *dialog)
 
 QPixmap pixmapOf(const QLabel *label)
 {
-#if QT_VERSION >= QT_VERSION_CHECK(5, 15, 0)
-    return label->pixmap(Qt::ReturnByValue);
-#else
-    return label->pixmap() ? *label->pixmap() : QPixmap();
-#endif
+    return labelPixmap(label);
 }
 
 std::unique_ptr<QDialog> makeForm(const QString &form)

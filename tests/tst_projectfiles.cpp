@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "app/toolkitcompat.h"
 #include "params/filewrite.h"
 #include "params/parameterfile.h"
 #include "testsupport.h"
@@ -70,7 +71,7 @@ public:
     // Records title, text and icon, then presses OK.
     void expectMessageBox(QString *title, QString *text, QMessageBox::Icon *icon)
     {
-        queue.append([=](QWidget *w) {
+        queue.append([this, title, text, icon](QWidget *w) {
             auto *box = qobject_cast<QMessageBox *>(w);
             if (!box)
                 return false;
@@ -90,7 +91,7 @@ public:
     // by the next expectation.
     void expectSaveName(const QString &file)
     {
-        queue.append([=](QWidget *w) {
+        queue.append([this, file](QWidget *w) {
             auto *dialog = qobject_cast<QFileDialog *>(w);
             if (!dialog)
                 return false;
@@ -106,7 +107,7 @@ public:
     void expectQuestion(QWidget *parent, QMessageBox::Icon icon, QString *title, QString *text,
                         const QString &answer)
     {
-        queue.append([=](QWidget *w) {
+        queue.append([this, parent, icon, title, text, answer](QWidget *w) {
             auto *box = qobject_cast<QMessageBox *>(w);
             if (!box)
                 return false;
@@ -1032,11 +1033,11 @@ void TestProjectFiles::saveAsAsksForFinalName_data()
                              << "Ja" << false;
     QTest::newRow("keep") << ""
                           << "Nein" << true;
-    // The toolkit misses the suffix here; the program adds it and asks.
+    // Qt 5's dialog misses the suffix here; the program adds it and asks.
     QTest::newRow("dotted folder, replace") << "alt.v2/"
                                             << "Ja" << false;
     QTest::newRow("dotted folder, keep") << "alt.v2/"
-                                         << "Nein" << false;
+                                         << "Nein" << saveDialogSuffixesDottedFolders;
 }
 
 void TestProjectFiles::saveAsAsksForFinalName()

@@ -269,6 +269,7 @@ private slots:
     void pdfScratchBesideTarget();
     void pdfOfferedAtHomeWithoutProjectDir_data();
     void pdfOfferedAtHomeWithoutProjectDir();
+    void projectDirWrittenAsUtf8();
 
 private:
     template <class T> T *widget(const char *name) const
@@ -1090,6 +1091,40 @@ void TestReport::pdfOfferedAtHomeWithoutProjectDir()
     widget<QAction>("actionExportPDF")->trigger();
     QCOMPARE(offered, QDir::homePath() + QStringLiteral("/Veltrix GmbH.pdf"));
     QCOMPARE(printTip, QStringLiteral("Als PDF speichern"));
+}
+
+// Qt 6 stores a non-ASCII folder as raw UTF-8, which Qt 5 reads as Latin-1:
+// the garbled name must behave like a folder removed since, never lead
+// anywhere else.
+void TestReport::projectDirWrittenAsUtf8()
+{
+    const QString folder = QDir::homePath() + QStringLiteral("/K\u00fcche S\u00fcd");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir().mkpath(QFileInfo(TestSupport::settingsFile()).path()));
+    {
+        QFile ini(TestSupport::settingsFile());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[General]\nProjectDir=" + folder.toUtf8() + '\n');
+    }
+    win->readSettings();
+    const QString read = win->currentProjectDir();
+    QFile::remove(TestSupport::settingsFile());
+    QVERIFY2(read == folder || !QFileInfo::exists(read), qPrintable(read));
+
+    ModalGuard guard;
+    QString offered;
+    whenModal([&offered] {
+        auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        offered = preview->printer()->outputFileName();
+        preview->reject();
+    });
+    widget<QAction>("actionExportPDF")->trigger();
+    // Without a current file the PDF is offered under the place's name.
+    QCOMPARE(offered,
+             (read == folder ? folder : QDir::homePath()) + QStringLiteral("/Veltrix GmbH.pdf"));
+    QDir(folder).removeRecursively();
 }
 
 KLIMORA_TEST_MAIN(TestReport)

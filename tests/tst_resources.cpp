@@ -1,3 +1,4 @@
+#include "app/toolkitcompat.h"
 #include "testsupport.h"
 
 #include <QDialogButtonBox>
@@ -113,6 +114,12 @@ void TestResources::catalogueTranslatesToolkitButtons()
     const QResource stored(QStringLiteral(":/res/resources/qtbase_de.qm"));
     QVERIFY(stored.isValid());
     QCOMPARE(stored.compressionAlgorithm(), QResource::NoCompression);
+    // The catalogue of the toolkit version the program runs on.
+    QFile embedded(stored.fileName());
+    QFile installed(toolkitTranslationsPath() + QStringLiteral("/qtbase_de.qm"));
+    QVERIFY(embedded.open(QIODevice::ReadOnly));
+    QVERIFY2(installed.open(QIODevice::ReadOnly), qPrintable(installed.fileName()));
+    QVERIFY(embedded.readAll() == installed.readAll());
 
     QTranslator translator;
     QVERIFY(translator.load(stored.fileName()));

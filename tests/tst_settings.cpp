@@ -8,6 +8,7 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QDataStream>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,6 +96,39 @@ void runAgainOnXDisplay(const QString &size)
     QVERIFY2(output.contains(passed.toLocal8Bit()), output.constData());
 }
 
+// The size of the normal geometry in a value of QWidget::saveGeometry.
+QSize storedNormalSize(const QByteArray &geometry)
+{
+    QDataStream stream(geometry);
+    quint32 magic = 0;
+    quint16 major = 0, minor = 0;
+    qint32 frame[4] = {}, normal[4] = {};
+    stream >> magic >> major >> minor;
+    for (qint32 &edge : frame)
+        stream >> edge;
+    for (qint32 &edge : normal)
+        stream >> edge;
+    return QSize(normal[2] - normal[0] + 1, normal[3] - normal[1] + 1);
+}
+
+// Each key of a stored file with the kind of its value as written: bytes or
+// plain text. Read from the file itself, as the store caches what it wrote.
+QMap<QString, QString> storedKinds(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QMap<QString, QString> kinds;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const int equals = line.indexOf('=');
+        if (equals > 0)
+            kinds.insert(QString::fromLatin1(line.left(equals)),
+                         line.mid(equals + 1).contains("@ByteArray(") ? QStringLiteral("bytes")
+                                                                      : QStringLiteral("text"));
+    }
+    return kinds;
+}
+
 } // namespace
 
 class TestSettings : public QObject
@@ -124,6 +158,7 @@ private slots:
     void keyLines_data();
     void keyLines();
     void storeInReadOnlyFolder();
+    void storeOfQt5Build();
 
 private:
     void checkDefaultForm(const MainWindow &window);
@@ -624,6 +659,57 @@ void TestSettings::recentFilesKept()
         window->findChild<QMenu *>(QStringLiteral("menuRecent"))->actions();
     QCOMPARE(entries.size(), 2);
     QCOMPARE(entries.first()->text(), QStringLiteral("&1 Bad.dat"));
+}
+
+// A store the Qt 5 build wrote, with a non-ASCII folder, is read exactly by
+// either build and written back with the same keys, values and types.
+void TestSettings::storeOfQt5Build()
+{
+    const QString fixture = QStringLiteral(KLIMORA_TEST_DATA "/klimora-qt5.ini");
+    QVERIFY(QDir().mkpath(QFileInfo(TestSupport::settingsFile()).path()));
+    QVERIFY(QFile::copy(fixture, TestSupport::settingsFile()));
+    QFile::setPermissions(TestSupport::settingsFile(), QFile::ReadOwner | QFile::WriteOwner);
+    const QSettings written(fixture, QSettings::IniFormat);
+    const QByteArray state = written.value(QStringLiteral("AppState")).toByteArray();
+
+    {
+        const auto window = start();
+        QCOMPARE(window->currentProjectDir(), QStringLiteral("/srv/Projekte/K\u00fcche S\u00fcd/"));
+        QCOMPARE(window->recentFileList(),
+                 QStringList({QStringLiteral("/media/karte/ZEPHASET.DAT"),
+                              QStringLiteral("/srv/Projekte/K\u00fcche S\u00fcd/Bad.dat")}));
+        QCOMPARE(toBytes(window->parameters()),
+                 written.value(QStringLiteral("Settings")).toByteArray());
+        QCOMPARE(child<QLineEdit>(*window, "editName")->text(),
+                 QStringLiteral("K\u00fcche S\u00fcd"));
+        QCOMPARE(child<QSlider>(*window, "slideMinTemp")->value(), 12);
+        QCOMPARE(child<QSlider>(*window, "slideHystHumid")->value(), 23);
+        QVERIFY(window->simulationWindow()->isVisible());
+        QVERIFY(!child<QAction>(*window, "actionDock")->isChecked());
+        // Taller than the test screen, the main window is moved to fit it;
+        // its size is restored as stored, no smaller than the window's own
+        // minimum (which now holds a status bar).
+        QCOMPARE(window->normalGeometry().size(),
+                 storedNormalSize(written.value(QStringLiteral("AppPos")).toByteArray())
+                     .expandedTo(window->minimumSize()));
+        QCOMPARE(window->simulationWindow()->saveGeometry().toHex(' '),
+                 written.value(QStringLiteral("SimPos")).toByteArray().toHex(' '));
+        // The state holds the layout's sizes, which follow this toolkit's
+        // font metrics; the format itself must be accepted.
+        QVERIFY(window->restoreState(state, 0));
+        QVERIFY(window->close());
+    }
+
+    QCOMPARE(storedKinds(TestSupport::settingsFile()), storedKinds(fixture));
+    const QSettings again = store();
+    for (const QString &key : written.allKeys()) {
+        // The record carries the clock, which is always offered as now; the
+        // main window was moved, and its state follows the font metrics.
+        if (key != QLatin1String("Settings") && key != QLatin1String("AppState") &&
+            key != QLatin1String("AppPos"))
+            QCOMPARE(again.value(key).toByteArray(), written.value(key).toByteArray());
+    }
+    QCOMPARE(again.value(QStringLiteral("Settings")).toByteArray().size(), 512);
 }
 
 KLIMORA_TEST_MAIN(TestSettings)

@@ -1,3 +1,4 @@
+#include "app/toolkitcompat.h"
 #include "simulation/simulationclass.h"
 #include "testsupport.h"
 #include "ui_SimulationDialog.h"
@@ -76,11 +77,7 @@ private:
 // Empty when the label shows no picture.
 static QImage labelImage(const QLabel *label)
 {
-#if QT_VERSION >= QT_VERSION_CHECK(5, 15, 0)
-    return label->pixmap(Qt::ReturnByValue).toImage();
-#else
-    return label->pixmap() ? label->pixmap()->toImage() : QImage();
-#endif
+    return labelPixmap(label).toImage();
 }
 
 static QImage resourceImage(const QString &name)

@@ -1,0 +1,27 @@
+#ifndef KLIMORA_TOOLKITCOMPAT_H
+#define KLIMORA_TOOLKITCOMPAT_H
+
+// The one place where the program tells Qt 5 and Qt 6 apart.
+
+#include <QtGlobal>
+
+// Screen scaling as the program wants it on both versions; only takes effect
+// before the application object exists.
+void prepareScreenScaling();
+
+class QLabel;
+class QPixmap;
+class QString;
+
+// The folder of the toolkit's own translation catalogues.
+QString toolkitTranslationsPath();
+
+// The label's picture by value; null when it shows none.
+QPixmap labelPixmap(const QLabel *label);
+
+// Qt 5's save dialog adds no default suffix to a name typed into a folder
+// whose name holds a dot, so the program adds it and asks about replacing;
+// Qt 6's adds it and asks itself, and on "No" stays open as it does elsewhere.
+constexpr bool saveDialogSuffixesDottedFolders = QT_VERSION >= QT_VERSION_CHECK(6, 0, 0);
+
+#endif
