@@ -5,6 +5,7 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QHash>
 #include <QLabel>
 #include <QSettings>
 #include <QSlider>
@@ -79,6 +80,23 @@ QPoint pixel(const QPointF &point)
 QColor colourAt(const QImage &image, const QPointF &point)
 {
     return image.pixelColor(pixel(point));
+}
+
+// The colour an area is filled with around `point`: the most frequent one in
+// a small square, so an area's label drawn over the spot does not count.
+QColor fillAround(const QImage &image, const QPointF &point)
+{
+    const QPoint centre = pixel(point);
+    QHash<QRgb, int> counts;
+    for (int dy = -4; dy <= 4; ++dy) {
+        for (int dx = -4; dx <= 4; ++dx) {
+            const QPoint at = centre + QPoint(dx, dy);
+            if (image.rect().contains(at))
+                ++counts[image.pixel(at)];
+        }
+    }
+    const auto most = std::max_element(counts.cbegin(), counts.cend());
+    return most == counts.cend() ? QColor() : QColor::fromRgba(most.key());
 }
 
 bool near(const QColor &a, const QColor &b, int tolerance)
@@ -181,7 +199,7 @@ void TestAdviceMap::cells()
     widget.setSituation(input);
     QCOMPARE(int(widget.map().verdict(tempOut, humidOut)), state);
     const QImage image = picture(&widget);
-    QCOMPARE(colourAt(image, widget.position(tempOut, humidOut)),
+    QCOMPARE(fillAround(image, widget.position(tempOut, humidOut)),
              AdviceMapWidget::verdictColour(AdviceState(state)));
 }
 
@@ -432,7 +450,7 @@ void TestAdviceMap::followsSimulation()
         cell.humidOut = humidOut;
         QCOMPARE(int(decideAdvice(cell, sim.currentLimits(), sim.currentAdviceState()).state),
                  state);
-        QCOMPARE(colourAt(picture(widget), widget->position(tempOut, humidOut)),
+        QCOMPARE(fillAround(picture(widget), widget->position(tempOut, humidOut)),
                  AdviceMapWidget::verdictColour(AdviceState(state)));
     };
     expect(before);
