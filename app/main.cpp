@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "app/programlocale.h"
+#include "app/scalepolicy.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 #endif
     setProgramLocale();
+    applyScalePolicy(argc, argv);
 
     QApplication app(argc, argv);
     MainWindow window;

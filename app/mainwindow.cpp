@@ -1,7 +1,7 @@
 #include "app/mainwindow.h"
 
-#include "app/dockposition.h"
 #include "app/latin1validator.h"
+#include "app/screenfit.h"
 #include "dialogs/aboutdialogclass.h"
 #include "dialogs/helpdialogclass.h"
 #include "simulation/advicemapclass.h"
@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeySequence>
+#include <QScrollArea>
 
 #include <csignal>
 
@@ -19,6 +20,15 @@ MainWindow::MainWindow()
       formBaseline(zeroParameterSet())
 {
     ui.setupUi(this);
+    // Where the screen is lower than the form, the form scrolls instead of
+    // being cut off; elsewhere the frameless area shows nothing of itself.
+    scrollArea = new QScrollArea(this);
+    scrollArea->setObjectName(QStringLiteral("scrollForm"));
+    scrollArea->setFrameShape(QFrame::NoFrame);
+    scrollArea->setWidgetResizable(true);
+    scrollArea->setWidget(takeCentralWidget());
+    setCentralWidget(scrollArea);
+    scrollArea->widget()->installEventFilter(this);
 
 #ifdef SIGXFSZ
     // A file-size limit must end a save with the error box, not end the
@@ -43,6 +53,12 @@ MainWindow::MainWindow()
     ui.actionExit->setShortcuts(quitKeys);
 
     simulation = new SimulationClass(this);
+
+    // Every other window the program shows is kept on its screen as it opens.
+    QCoreApplication::instance()->installEventFilter(new WindowFitter(this));
+    WindowFitter::exempt(this);
+    WindowFitter::exempt(simulation);
+    simulation->installEventFilter(this);
 
     // String-based on purpose: actionSave's triggered() reaches the argument-less
     // form of s_saveProject.
@@ -69,27 +85,40 @@ MainWindow::MainWindow()
     connect(ui.actionHelp, SIGNAL(triggered()), this, SLOT(s_help()));
     connect(ui.actionExit, SIGNAL(triggered()), this, SLOT(s_exit()));
     connect(ui.actionAdviceMap, SIGNAL(triggered()), this, SLOT(s_showAdviceMap()));
+    // After s_dock has moved the window to its dock point: where that point
+    // has no room, the docking rules find another.
+    connect(ui.actionDock, &QAction::toggled, this, [this](bool on) {
+        if (on && windowReady)
+            placeWindows(true);
+    });
 
     markFormUnchanged();
+    // Until readSettings knows the screen, the form's own minimum, as the
+    // window had it without the scroll area.
+    scrollArea->setMinimumSize(scrollArea->widget()->minimumSizeHint());
 }
 
 MainWindow::~MainWindow() = default;
 
 void MainWindow::updateDockPosition()
 {
-    simulation->setDockPosition(dockPoint(pos(), width()));
+    placeWindows(false);
 }
 
 void MainWindow::moveEvent(QMoveEvent *)
 {
-    if (windowReady)
+    if (windowReady) {
         updateDockPosition();
+        windowSettling();
+    }
 }
 
 void MainWindow::resizeEvent(QResizeEvent *)
 {
-    if (windowReady)
+    if (windowReady) {
         updateDockPosition();
+        windowSettling();
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -118,10 +147,13 @@ void MainWindow::s_about()
 
 void MainWindow::s_showSimulation(bool show)
 {
-    if (show)
+    if (show) {
         simulation->show();
-    else
+        if (windowReady)
+            placeWindows(true);
+    } else {
         simulation->hide();
+    }
 }
 
 void MainWindow::s_simulationClosed()

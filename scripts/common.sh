@@ -7,7 +7,7 @@ BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 # What building and running the program needs from Debian.
 RUN_PACKAGES=(
     cmake g++ make pkg-config
-    qtbase5-dev qttranslations5-l10n qttools5-dev-tools
+    qtbase5-dev qttranslations5-l10n qttools5-dev-tools libxcb1-dev
     fonts-dejavu-core
 )
 
@@ -18,6 +18,7 @@ TEST_PACKAGES=(
     poppler-utils xvfb xauth xdotool x11-utils imagemagick
     dpkg-dev desktop-file-utils appstream shared-mime-info libx11-dev libxdamage-dev
     clang libclang-rt-14-dev
+    dbus-daemon
 )
 
 # missing_packages PACKAGE...

@@ -1,7 +1,6 @@
-#include "app/dockposition.h"
 #include "app/mainwindow.h"
 #include "app/settingsdefaults.h"
-#include "app/windowfit.h"
+#include "app/windowplacement.h"
 #include "simulation/simulationclass.h"
 #include "testsupport.h"
 
@@ -10,12 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTimeEdit>
 
 #include <memory>
@@ -58,38 +55,14 @@ std::unique_ptr<MainWindow> start()
     return window;
 }
 
-// Runs the current test function (and data row) again in a child process on
-// a virtual X display of the given size, and fails when it fails there.
+// Runs the current test function again on a virtual X display of the given size.
 void runAgainOnXDisplay(const QString &size)
 {
-    if (qEnvironmentVariableIsSet("KLIMORA_XVFB_CHILD"))
+    if (TestSupport::isXDisplayChild())
         QFAIL("the virtual display does not have the size asked for");
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    if (xvfbRun.isEmpty())
-        QSKIP("xvfb-run is not installed");
-    QString function = QString::fromLatin1(QTest::currentTestFunction());
-    QString passed = QStringLiteral("PASS   : TestSettings::") + function;
-    if (QTest::currentDataTag()) {
-        const QString tag = QString::fromLocal8Bit(QTest::currentDataTag());
-        function += QLatin1Char(':') + tag;
-        passed += QLatin1Char('(') + tag + QLatin1Char(')');
-    } else {
-        passed += QStringLiteral("()");
-    }
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("KLIMORA_XVFB_CHILD"), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
-                          QStringLiteral("-screen 0 %1x24").arg(size),
-                          QCoreApplication::applicationFilePath(), function});
-    QVERIFY(child.waitForFinished(120000));
-    const QByteArray output = child.readAll();
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-             output.constData());
-    QVERIFY2(output.contains(passed.toLocal8Bit()), output.constData());
+    TestSupport::XDisplay display;
+    display.screen = size;
+    TestSupport::runAgainOnXDisplay("TestSettings", display);
 }
 
 } // namespace
@@ -110,8 +83,6 @@ private slots:
     void restartCycle();
     void storedSetOfWrongLength_data();
     void storedSetOfWrongLength();
-    void fitFrame_data();
-    void fitFrame();
     void storedGeometryFitsScreen_data();
     void storedGeometryFitsScreen();
     void storedIntervalZero();
@@ -235,14 +206,14 @@ void TestSettings::firstStartOnFullHdScreen()
 
     const auto window = start();
     // The form's fonts here may need more height than the stored 584 pixels;
-    // the layout's minimum then wins.
-    const int height = qMax(584, window->minimumSizeHint().height());
+    // the window's minimum (the form's with the menu bar) then wins.
+    const int height = qMax(584, window->minimumSize().height());
     QTRY_COMPARE(window->geometry(), QRect(71, 115, 482, height));
     SimulationClass *simulation = window->simulationWindow();
     QVERIFY(simulation->isVisible());
     // Without a window manager there is no frame, so the docking rule puts
     // the simulation window beside the client area itself.
-    QTRY_COMPARE(simulation->pos(), dockPoint(window->pos(), window->width()));
+    QTRY_COMPARE(simulation->pos(), dockPointRight(window->frameGeometry(), window->width()));
 }
 
 void TestSettings::limitsHandedOverOnce()
@@ -339,37 +310,6 @@ void TestSettings::storedSetOfWrongLength()
     const auto window = start();
     QCOMPARE(toBytes(window->parameters()), toBytes(defaultParameterSet()));
     checkDefaultForm(*window);
-}
-
-void TestSettings::fitFrame_data()
-{
-    QTest::addColumn<QRect>("frame");
-    QTest::addColumn<QRect>("fitted");
-    // Two screens side by side, the second one primary; the left one's
-    // task bar takes its bottom 40 pixels.
-    QTest::newRow("fits") << QRect(63, 85, 498, 622) << QRect(63, 85, 498, 622);
-    QTest::newRow("fits, partly off the right edge")
-        << QRect(1700, 85, 498, 622) << QRect(1700, 85, 498, 622);
-    QTest::newRow("larger than its screen") << QRect(0, 0, 40000, 40000) << QRect(0, 0, 1920, 1040);
-    QTest::newRow("taller than its screen, kept in it")
-        << QRect(100, 500, 400, 1500) << QRect(100, 0, 400, 1040);
-    QTest::newRow("too large on the second screen")
-        << QRect(2000, 10, 3000, 500) << QRect(1920, 10, 1280, 500);
-    QTest::newRow("far outside, moved to the primary screen")
-        << QRect(-9000, -9000, 400, 300) << QRect(1920, 0, 400, 300);
-    QTest::newRow("below every screen") << QRect(500, 5000, 400, 300) << QRect(1920, 724, 400, 300);
-    QTest::newRow("extreme coordinates")
-        << QRect(QPoint(-2147483647, -2147483647), QPoint(2147483646, 2147483646))
-        << QRect(0, 0, 1920, 1040);
-    QTest::newRow("invalid stays") << QRect(10, 10, -5, 20) << QRect(10, 10, -5, 20);
-}
-
-void TestSettings::fitFrame()
-{
-    QFETCH(QRect, frame);
-    QFETCH(QRect, fitted);
-    const QVector<QRect> screens{QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 1024)};
-    QCOMPARE(fitFrameToScreens(frame, screens, 1), fitted);
 }
 
 void TestSettings::storedGeometryFitsScreen_data()
