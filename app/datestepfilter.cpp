@@ -1,5 +1,7 @@
 #include "app/datestepfilter.h"
 
+#include "app/toolkitcompat.h"
+
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -41,11 +43,7 @@ bool DateStepFilter::eventFilter(QObject *watched, QEvent *event)
         option.subControls = QStyle::SC_All;
         option.buttonSymbols = editor->buttonSymbols();
         option.frame = editor->hasFrame();
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-        const QPoint where = mouse->position().toPoint();
-#else
-        const QPoint where = mouse->pos();
-#endif
+        const QPoint where = mousePosition(mouse);
         const QStyle::SubControl hit =
             editor->style()->hitTestComplexControl(QStyle::CC_SpinBox, &option, where, editor);
         if (mouse->button() == Qt::LeftButton)

@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 #include "app/mainwindow.h"
 #include "app/programlocale.h"
+#include "app/scalepolicy.h"
 #include "app/toolkitcompat.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
 {
     prepareScreenScaling();
     setProgramLocale();
+    applyScalePolicy(argc, argv);
 
     QApplication app(argc, argv);
     MainWindow window;

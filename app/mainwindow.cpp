@@ -2,9 +2,9 @@
 
 #include "app/commandline.h"
 #include "app/datestepfilter.h"
-#include "app/dockposition.h"
 #include "app/latin1validator.h"
 #include "app/mainformaccessibility.h"
+#include "app/screenfit.h"
 #include "dialogs/aboutdialogclass.h"
 #include "dialogs/helpdialogclass.h"
 #include "params/currentfile.h"
@@ -20,6 +20,7 @@
 #include <QStatusBar>
 
 #include <QMessageBox>
+#include <QScrollArea>
 #include <cstring>
 
 #include <csignal>
@@ -29,6 +30,18 @@ MainWindow::MainWindow()
       formBaseline(zeroParameterSet())
 {
     ui.setupUi(this);
+    // Where the screen is lower than the form, the form scrolls instead of
+    // being cut off; elsewhere the frameless area shows nothing of itself.
+    scrollArea = new QScrollArea(this);
+    scrollArea->setObjectName(QStringLiteral("scrollForm"));
+    scrollArea->setFrameShape(QFrame::NoFrame);
+    // A container, not a control: the form's fields take the focus, and the
+    // area scrolls to each as it gets it.
+    scrollArea->setFocusPolicy(Qt::NoFocus);
+    scrollArea->setWidgetResizable(true);
+    scrollArea->setWidget(takeCentralWidget());
+    setCentralWidget(scrollArea);
+    scrollArea->widget()->installEventFilter(this);
 
 #ifdef SIGXFSZ
     // A file-size limit must end a save with the error box, not end the
@@ -60,6 +73,12 @@ MainWindow::MainWindow()
     ui.actionExit->setShortcuts(quitKeys);
 
     simulation = new SimulationClass(this);
+
+    // Every other window the program shows is kept on its screen as it opens.
+    QCoreApplication::instance()->installEventFilter(new WindowFitter(this));
+    WindowFitter::exempt(this);
+    WindowFitter::exempt(simulation);
+    simulation->installEventFilter(this);
 
     // String-based on purpose: actionSave's triggered() reaches the argument-less
     // form of s_saveProject.
@@ -114,7 +133,17 @@ MainWindow::MainWindow()
     // Below the form, which keeps its size: the window's minimum grows instead.
     statusBar()->setObjectName(QStringLiteral("statusBar"));
 
+    // After s_dock has moved the window to its dock point: where that point
+    // has no room, the docking rules find another.
+    connect(ui.actionDock, &QAction::toggled, this, [this](bool on) {
+        if (on && windowReady)
+            placeWindows(true);
+    });
+
     markFormUnchanged();
+    // Until readSettings knows the screen, the form's own minimum, as the
+    // window had it without the scroll area.
+    scrollArea->setMinimumSize(scrollArea->widget()->minimumSizeHint());
 }
 
 MainWindow::~MainWindow() = default;
@@ -166,19 +195,23 @@ void MainWindow::openCommandLineFile(const QList<QByteArray> &arguments)
 
 void MainWindow::updateDockPosition()
 {
-    simulation->setDockPosition(dockPoint(pos(), width()));
+    placeWindows(false);
 }
 
 void MainWindow::moveEvent(QMoveEvent *)
 {
-    if (windowReady)
+    if (windowReady) {
         updateDockPosition();
+        windowSettling();
+    }
 }
 
 void MainWindow::resizeEvent(QResizeEvent *)
 {
-    if (windowReady)
+    if (windowReady) {
         updateDockPosition();
+        windowSettling();
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -207,10 +240,13 @@ void MainWindow::s_about()
 
 void MainWindow::s_showSimulation(bool show)
 {
-    if (show)
+    if (show) {
         simulation->show();
-    else
+        if (windowReady)
+            placeWindows(true);
+    } else {
         simulation->hide();
+    }
 }
 
 void MainWindow::s_simulationClosed()

@@ -1,7 +1,7 @@
 #include "app/mainwindow.h"
+#include "app/screenfit.h"
 #include "app/settingsdefaults.h"
 #include "app/settingsstore.h"
-#include "app/windowfit.h"
 #include "params/currentfile.h"
 #include "params/recordvalues.h"
 #include "simulation/simulationclass.h"
@@ -16,40 +16,12 @@
 
 namespace {
 
-// A stored geometry from another screen, a hand edit or a broken file must
-// not leave a window larger than the screen (a huge window alone can exhaust
-// memory when painted) or where nobody can reach it.
-void keepOnScreen(QWidget *window)
+// The width the toolkit compares a stored geometry's recorded screen width
+// with: that of the first screen, the stored screen number being 0.
+int firstScreenWidth()
 {
     const QList<QScreen *> screens = QGuiApplication::screens();
-    QVector<QRect> areas;
-    for (const QScreen *screen : screens)
-        areas.append(screen->availableGeometry());
-    // Maximized or full screen, the toolkit has already given the window its
-    // stored normal size, which no window manager may ever shrink; so fit
-    // that one and maximize again.
-    const Qt::WindowStates states = window->windowState();
-    const Qt::WindowStates enlarged = Qt::WindowMaximized | Qt::WindowFullScreen;
-    if (states & enlarged) {
-        const QRect fitted = fitFrameToScreens(window->normalGeometry(), areas,
-                                               screens.indexOf(QGuiApplication::primaryScreen()));
-        window->setWindowState(states & ~enlarged);
-        window->setGeometry(fitted);
-        window->setWindowState(states);
-        return;
-    }
-    // The layout has not yet grown the window to its minimum; placed by its
-    // stored size alone, it would grow out of the screen afterwards.
-    const QSize decoration = window->frameGeometry().size() - window->size();
-    const QSize size =
-        window->size().expandedTo(window->minimumSizeHint()).expandedTo(window->minimumSize());
-    const QRect frame(window->frameGeometry().topLeft(), size + decoration);
-    const QRect fitted =
-        fitFrameToScreens(frame, areas, screens.indexOf(QGuiApplication::primaryScreen()));
-    if (fitted == frame)
-        return;
-    window->move(fitted.topLeft());
-    window->resize(fitted.size() - decoration);
+    return screens.isEmpty() ? 1920 : screens.first()->geometry().width();
 }
 
 } // namespace
@@ -65,15 +37,21 @@ void MainWindow::readSettings()
     setUpdatesEnabled(false);
 
     settings.value(QStringLiteral("Version"), 200); // read, but nothing depends on it
+    const int screenWidth = firstScreenWidth();
     restoreGeometry(
-        settings.value(QStringLiteral("AppPos"), SettingsDefaults::appGeometry()).toByteArray());
+        settings.value(QStringLiteral("AppPos"), SettingsDefaults::appGeometry(screenWidth))
+            .toByteArray());
     restoreState(
         settings.value(QStringLiteral("AppState"), SettingsDefaults::appState()).toByteArray(), 0);
-    keepOnScreen(this);
+    // A stored geometry from another screen, a hand edit or a broken file must
+    // not leave a window larger than the screen (a huge window alone can
+    // exhaust memory when painted) or where nobody can reach it. Its minimum
+    // follows the screen at the end, once the form holds its values.
+    fitToScreen(this);
     simulation->restoreGeometry(
-        settings.value(QStringLiteral("SimPos"), SettingsDefaults::simulationGeometry())
+        settings.value(QStringLiteral("SimPos"), SettingsDefaults::simulationGeometry(screenWidth))
             .toByteArray());
-    keepOnScreen(simulation);
+    fitToScreen(simulation);
     ui.actionSimulation->setChecked(settings.value(QStringLiteral("SimV"), true).toBool());
     ui.actionDock->setChecked(settings.value(QStringLiteral("SimD"), true).toBool());
     params = storedParameterSet(
@@ -98,7 +76,9 @@ void MainWindow::readSettings()
     markFormUnchanged();
 
     windowReady = true;
-    updateDockPosition();
+    watchScreens();
+    // Both windows wholly on the screen: the docking rule where it fits.
+    placeWindows(true);
     setUpdatesEnabled(true);
 }
 

@@ -49,19 +49,27 @@ QByteArray encodeEmptyMainWindowState()
 
 namespace SettingsDefaults {
 
+QByteArray appGeometry(int screenWidth)
+{
+    return encodeGeometry({QRect(63, 85, 498, 622), QRect(71, 115, 482, 584), 0, false, false,
+                           screenWidth, QRect(71, 115, 482, 584)});
+}
+
+QByteArray simulationGeometry(int screenWidth)
+{
+    return encodeGeometry({QRect(561, 101, 644, 500), QRect(569, 131, 628, 462), 0, false, false,
+                           screenWidth, QRect(569, 131, 628, 462)});
+}
+
 const QByteArray &appGeometry()
 {
-    static const QByteArray value =
-        encodeGeometry({QRect(63, 85, 498, 622), QRect(71, 115, 482, 584), 0, false, false, 1920,
-                        QRect(71, 115, 482, 584)});
+    static const QByteArray value = appGeometry(1920);
     return value;
 }
 
 const QByteArray &simulationGeometry()
 {
-    static const QByteArray value =
-        encodeGeometry({QRect(561, 101, 644, 500), QRect(569, 131, 628, 462), 0, false, false, 1920,
-                        QRect(569, 131, 628, 462)});
+    static const QByteArray value = simulationGeometry(1920);
     return value;
 }
 

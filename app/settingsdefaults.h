@@ -26,6 +26,13 @@ namespace SettingsDefaults {
 const QByteArray &appGeometry();        // "AppPos"
 const QByteArray &simulationGeometry(); // "SimPos"
 const QByteArray &appState();           // "AppState", 42 bytes as QMainWindow::saveState(0)
+// The same geometries recorded on a screen of the given width: the toolkit
+// refuses to restore a geometry recorded on a screen much wider or narrower
+// than the one it restores on (the recorded 1920 against 1280 or 1366
+// logical pixels), and the first start must take the default on every
+// screen and at every scale.
+QByteArray appGeometry(int screenWidth);
+QByteArray simulationGeometry(int screenWidth);
 } // namespace SettingsDefaults
 
 #endif

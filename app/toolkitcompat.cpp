@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QMouseEvent>
 #include <QPixmap>
 
 void prepareScreenScaling()
@@ -29,6 +30,15 @@ QPixmap labelPixmap(const QLabel *label)
     return label->pixmap(Qt::ReturnByValue);
 #else
     return label->pixmap() ? *label->pixmap() : QPixmap();
+#endif
+}
+
+QPoint mousePosition(const QMouseEvent *event)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return event->position().toPoint();
+#else
+    return event->pos();
 #endif
 }
 

@@ -10,7 +10,9 @@
 void prepareScreenScaling();
 
 class QLabel;
+class QMouseEvent;
 class QPixmap;
+class QPoint;
 class QString;
 
 // The folder of the toolkit's own translation catalogues.
@@ -18,6 +20,9 @@ QString toolkitTranslationsPath();
 
 // The label's picture by value; null when it shows none.
 QPixmap labelPixmap(const QLabel *label);
+
+// Where a mouse event happened, in the receiving widget's coordinates.
+QPoint mousePosition(const QMouseEvent *event);
 
 // Qt 5's save dialog adds no default suffix to a name typed into a folder
 // whose name holds a dot, so the program adds it and asks about replacing;

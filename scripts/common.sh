@@ -8,7 +8,7 @@ BUILD_DIR_QT6="${BUILD_DIR_QT6:-$ROOT/build-qt6}"
 # What building and running the program needs from Debian.
 RUN_PACKAGES=(
     cmake g++ make pkg-config
-    qtbase5-dev qttranslations5-l10n qttools5-dev-tools
+    qtbase5-dev qttranslations5-l10n qttools5-dev-tools libxcb1-dev
     fonts-dejavu-core
 )
 
@@ -28,6 +28,7 @@ TEST_PACKAGES=(
     lintian
     cups cups-client cups-filters printer-driver-cups-pdf ghostscript
     "${QT6_PACKAGES[@]}"
+    dbus-daemon
 )
 
 # missing_packages PACKAGE...

@@ -34,7 +34,9 @@ echo "== Benchmarks (figures only) =="
 "$BUILD_DIR/bench/bench_report" || true
 "$BUILD_DIR/bench/bench_advicemap" || true
 "$BUILD_DIR/bench/bench_startup" || true
-"$BUILD_DIR/bench/startup_x11" || true
+# Inside a session bus, as on a desktop: without one, the toolkit's D-Bus
+# library starts a bus on the fly and the figures mean little.
+dbus-run-session -- "$BUILD_DIR/bench/startup_x11" || true
 
 echo "== Tests =="
 status=0

@@ -78,9 +78,18 @@ SimulationClass::~SimulationClass() = default;
 
 void SimulationClass::setDockPosition(const QPoint &point)
 {
-    if (point == dockPosition)
+    if (point == dockPosition && !dockOver)
         return;
     dockPosition = point;
+    dockOver = false;
+    if (docked)
+        move(dockPosition);
+}
+
+void SimulationClass::setDockOverMain(const QPoint &point)
+{
+    dockPosition = point;
+    dockOver = true;
     if (docked)
         move(dockPosition);
 }
@@ -207,7 +216,7 @@ void SimulationClass::reject()
 
 void SimulationClass::moveEvent(QMoveEvent *)
 {
-    if (docked && pos() != dockPosition)
+    if (docked && !dockOver && pos() != dockPosition)
         move(dockPosition);
 }
 

@@ -26,6 +26,10 @@ public:
     ~SimulationClass() override;
 
     void setDockPosition(const QPoint &point);
+    // Where docking finds no room beside the main window: while docked, the
+    // window moves to `point` over the main window and is then left free to
+    // be moved off the form, until the next setDockPosition.
+    void setDockOverMain(const QPoint &point);
     // Index 0..6: minTemp, maxTemp, iceTemp, minHumid, maxHumid, hystTemp,
     // hystHumid; any other index stores nothing. Re-evaluates the advice.
     void setLimit(int index, int value);
@@ -43,6 +47,7 @@ public:
     // The lamp's state as words.
     QString lampText() const;
     QPoint currentDockPosition() const { return dockPosition; }
+    bool isDockedOverMain() const { return dockOver; }
 
     // Escape hides a dialog without a close event; it must still report the
     // closing, or the main window's menu entry stays checked.
@@ -72,6 +77,7 @@ private:
     Ui_SimulationDialog ui;
     bool docked;
     QPoint dockPosition;
+    bool dockOver = false;
     std::unique_ptr<QPixmap> greenPixmap;
     std::unique_ptr<QPixmap> yellowPixmap;
     std::unique_ptr<QPixmap> redPixmap;

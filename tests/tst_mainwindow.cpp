@@ -1,12 +1,16 @@
-#include "app/dockposition.h"
 #include "app/mainwindow.h"
+#include "app/windowplacement.h"
 #include "params/parameterfile.h"
 #include "simulation/simulationclass.h"
 #include "testsupport.h"
 
 #include <QDialogButtonBox>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QWindow>
 
@@ -29,24 +33,28 @@ private slots:
     void simulationMenuMnemonic();
     void titleNamesCurrentFile();
     void statusBarBelowForm();
+    void formScrollsOnLowScreen();
+    void scrollAreaUnseenOnLargeScreen_data();
+    void scrollAreaUnseenOnLargeScreen();
 };
 
 void TestMainWindow::dockArithmetic_data()
 {
-    QTest::addColumn<QPoint>("frame");
+    QTest::addColumn<QRect>("frame");
     QTest::addColumn<int>("width");
     QTest::addColumn<QPoint>("dock");
-    QTest::newRow("default window") << QPoint(63, 85) << 482 << QPoint(561, 101);
-    QTest::newRow("origin") << QPoint(0, 0) << 512 << QPoint(528, 16);
-    QTest::newRow("left of the screen") << QPoint(-300, -10) << 482 << QPoint(198, 6);
+    QTest::newRow("default window") << QRect(63, 85, 498, 622) << 482 << QPoint(561, 101);
+    QTest::newRow("origin") << QRect(0, 0, 512, 672) << 512 << QPoint(528, 16);
+    QTest::newRow("left of the screen") << QRect(-300, -10, 498, 622) << 482 << QPoint(198, 6);
 }
 
+// The original docking rule where it fits; the placement rules are tst_windowplacement's.
 void TestMainWindow::dockArithmetic()
 {
-    QFETCH(QPoint, frame);
+    QFETCH(QRect, frame);
     QFETCH(int, width);
     QFETCH(QPoint, dock);
-    QCOMPARE(dockPoint(frame, width), dock);
+    QCOMPARE(dockPointRight(frame, width), dock);
 }
 
 void TestMainWindow::construction()
@@ -150,6 +158,15 @@ void TestMainWindow::simulationFollowsWhenReady()
     QFETCH(int, growLeft);
     QFETCH(int, growRight);
     QFETCH(QPoint, shift);
+    // The offscreen screen (800 x 600) has no room beside the main window;
+    // the docking rules would put the simulation window over it instead.
+    if (QGuiApplication::primaryScreen()->geometry().width() != 1920) {
+        QVERIFY(!TestSupport::isXDisplayChild());
+        TestSupport::XDisplay display;
+        display.screen = QStringLiteral("1920x1080");
+        TestSupport::runAgainOnXDisplay("TestMainWindow", display);
+        return;
+    }
     MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -159,7 +176,7 @@ void TestMainWindow::simulationFollowsWhenReady()
     window.findChild<QAction *>(QStringLiteral("actionDock"))->setChecked(true);
     SimulationClass *simulation = window.simulationWindow();
     simulation->show();
-    QTRY_COMPARE(simulation->pos(), dockPoint(window.pos(), window.width()));
+    QTRY_COMPARE(simulation->pos(), dockPointRight(window.frameGeometry(), window.width()));
     const QPoint before = simulation->pos();
 
     if (!move.isNull())
@@ -256,18 +273,106 @@ void TestMainWindow::titleNamesCurrentFile()
     QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 }
 
-// The status bar adds its height to the window's minimum; the form keeps its own.
+// The status bar lies below the form, which keeps its own minimum; that the
+// window's minimum grows by the bar is checked on a large screen below.
 void TestMainWindow::statusBarBelowForm()
 {
     MainWindow window;
     QMainWindow bare;
     Ui_MainDialog ui;
     ui.setupUi(&bare);
-    auto *status = window.findChild<QStatusBar *>();
+    auto *status = window.findChild<QStatusBar *>(QStringLiteral("statusBar"));
     QVERIFY(status);
-    QCOMPARE(window.centralWidget()->minimumSizeHint(), bare.centralWidget()->minimumSizeHint());
-    QCOMPARE(window.minimumSizeHint().height(),
-             bare.minimumSizeHint().height() + status->sizeHint().height());
+    QVERIFY(!bare.findChild<QStatusBar *>());
+    QCOMPARE(window.formScrollArea()->widget()->minimumSizeHint(),
+             bare.centralWidget()->minimumSizeHint());
+    QVERIFY(!window.formScrollArea()->isAncestorOf(status));
+}
+
+// The offscreen screen (800 x 600) is lower than the form with its fonts:
+// the form scrolls and the window keeps to the screen, no smaller than the
+// form allows across.
+void TestMainWindow::formScrollsOnLowScreen()
+{
+    QFile::remove(TestSupport::settingsFile());
+    MainWindow window;
+    window.show();
+    window.readSettings();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect area = window.screen()->availableGeometry();
+    QWidget *form = window.findChild<QWidget *>(QStringLiteral("centralWidget"));
+    QScrollArea *scroll = window.formScrollArea();
+    QCOMPARE(window.centralWidget(), scroll);
+    QCOMPARE(scroll->widget(), form);
+    QVERIFY2(form->minimumSizeHint().height() > area.height(), "the screen is not low enough");
+
+    QVERIFY(area.contains(window.frameGeometry()));
+    const int frame = window.frameGeometry().height() - window.height();
+    QCOMPARE(window.minimumSize().height(), area.height() - frame);
+    QCOMPARE(window.height(), window.minimumSize().height());
+    const int scrollBar = scroll->verticalScrollBar()->sizeHint().width();
+    QCOMPARE(window.minimumSize().width(), form->minimumSizeHint().width() + scrollBar);
+    QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+    QCOMPARE(form->height(), form->minimumSizeHint().height());
+    // Every field can be reached.
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    auto *last = window.findChild<QWidget *>(QStringLiteral("slideHystHumid"));
+    const QPoint bottom = last->mapTo(scroll->viewport(), QPoint(0, last->height()));
+    QVERIFY(bottom.y() <= scroll->viewport()->height());
+}
+
+void TestMainWindow::scrollAreaUnseenOnLargeScreen_data()
+{
+    QTest::addColumn<bool>("statusBar");
+    QTest::newRow("status bar hidden") << false;
+    QTest::newRow("menu bar and status bar") << true;
+}
+
+// Where the screen is large enough, the scroll area shows nothing of itself
+// and the window keeps the minimum it had without it, a status bar included.
+void TestMainWindow::scrollAreaUnseenOnLargeScreen()
+{
+    QFETCH(bool, statusBar);
+    if (QGuiApplication::primaryScreen()->geometry().width() != 1920) {
+        QVERIFY(!TestSupport::isXDisplayChild());
+        TestSupport::XDisplay display;
+        display.screen = QStringLiteral("1920x1200");
+        TestSupport::runAgainOnXDisplay("TestMainWindow", display);
+        return;
+    }
+    QFile::remove(TestSupport::settingsFile());
+    MainWindow window;
+    if (statusBar)
+        window.statusBar()->showMessage(QStringLiteral("Bereit"));
+    else
+        window.statusBar()->hide();
+    window.show();
+    window.readSettings();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // As without the scroll area: the form's minimum and the bars as laid out.
+    QWidget *form = window.findChild<QWidget *>(QStringLiteral("centralWidget"));
+    int bars = window.menuBar()->height();
+    if (statusBar)
+        bars += window.statusBar()->height();
+    QTRY_COMPARE(window.minimumSize(), form->minimumSizeHint() + QSize(0, bars));
+    QCOMPARE(window.size(), window.minimumSize().expandedTo(QSize(482, 584)));
+    QScrollArea *scroll = window.formScrollArea();
+    QCOMPARE(scroll->frameShape(), QFrame::NoFrame);
+    QTRY_VERIFY(!scroll->verticalScrollBar()->isVisible());
+    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+    QCOMPARE(scroll->widget()->geometry(), scroll->viewport()->rect());
+    QCOMPARE(scroll->viewport()->rect(), scroll->rect());
+
+    // A form that grows later (a longer hint) still grows the window.
+    const int before = window.minimumSize().height();
+    auto *hint = window.findChild<QLabel *>(QStringLiteral("labelHintA"));
+    hint->setText(hint->text() + QStringLiteral("\nNoch eine Zeile."));
+    QTRY_VERIFY(window.minimumSize().height() > before);
+    QTRY_COMPARE(window.minimumSize(), form->minimumSizeHint() + QSize(0, bars));
+    QTRY_VERIFY(window.height() >= window.minimumSize().height());
+    QVERIFY(!scroll->verticalScrollBar()->isVisible());
 }
 
 KLIMORA_TEST_MAIN(TestMainWindow)

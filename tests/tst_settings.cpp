@@ -1,8 +1,7 @@
-#include "app/dockposition.h"
 #include "app/mainwindow.h"
 #include "app/settingsdefaults.h"
 #include "app/settingsstore.h"
-#include "app/windowfit.h"
+#include "app/windowplacement.h"
 #include "params/parameterfile.h"
 #include "simulation/simulationclass.h"
 #include "testsupport.h"
@@ -14,12 +13,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTimeEdit>
 
 #include <memory>
@@ -62,38 +59,14 @@ std::unique_ptr<MainWindow> start()
     return window;
 }
 
-// Runs the current test function (and data row) again in a child process on
-// a virtual X display of the given size, and fails when it fails there.
+// Runs the current test function again on a virtual X display of the given size.
 void runAgainOnXDisplay(const QString &size)
 {
-    if (qEnvironmentVariableIsSet("KLIMORA_XVFB_CHILD"))
+    if (TestSupport::isXDisplayChild())
         QFAIL("the virtual display does not have the size asked for");
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    if (xvfbRun.isEmpty())
-        QSKIP("xvfb-run is not installed");
-    QString function = QString::fromLatin1(QTest::currentTestFunction());
-    QString passed = QStringLiteral("PASS   : TestSettings::") + function;
-    if (QTest::currentDataTag()) {
-        const QString tag = QString::fromLocal8Bit(QTest::currentDataTag());
-        function += QLatin1Char(':') + tag;
-        passed += QLatin1Char('(') + tag + QLatin1Char(')');
-    } else {
-        passed += QStringLiteral("()");
-    }
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("KLIMORA_XVFB_CHILD"), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
-                          QStringLiteral("-screen 0 %1x24").arg(size),
-                          QCoreApplication::applicationFilePath(), function});
-    QVERIFY(child.waitForFinished(120000));
-    const QByteArray output = child.readAll();
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-             output.constData());
-    QVERIFY2(output.contains(passed.toLocal8Bit()), output.constData());
+    TestSupport::XDisplay display;
+    display.screen = size;
+    TestSupport::runAgainOnXDisplay("TestSettings", display);
 }
 
 // The size of the normal geometry in a value of QWidget::saveGeometry.
@@ -147,8 +120,6 @@ private slots:
     void restartCycle();
     void storedSetOfWrongLength_data();
     void storedSetOfWrongLength();
-    void fitFrame_data();
-    void fitFrame();
     void storedGeometryFitsScreen_data();
     void storedGeometryFitsScreen();
     void storedIntervalZero();
@@ -277,14 +248,14 @@ void TestSettings::firstStartOnFullHdScreen()
 
     const auto window = start();
     // The form's fonts here may need more height than the stored 584 pixels;
-    // the layout's minimum then wins.
-    const int height = qMax(584, window->minimumSizeHint().height());
+    // the window's minimum (the form's with the menu bar) then wins.
+    const int height = qMax(584, window->minimumSize().height());
     QTRY_COMPARE(window->geometry(), QRect(71, 115, 482, height));
     SimulationClass *simulation = window->simulationWindow();
     QVERIFY(simulation->isVisible());
     // Without a window manager there is no frame, so the docking rule puts
     // the simulation window beside the client area itself.
-    QTRY_COMPARE(simulation->pos(), dockPoint(window->pos(), window->width()));
+    QTRY_COMPARE(simulation->pos(), dockPointRight(window->frameGeometry(), window->width()));
 }
 
 void TestSettings::limitsHandedOverOnce()
@@ -381,37 +352,6 @@ void TestSettings::storedSetOfWrongLength()
     const auto window = start();
     QCOMPARE(toBytes(window->parameters()), toBytes(defaultParameterSet()));
     checkDefaultForm(*window);
-}
-
-void TestSettings::fitFrame_data()
-{
-    QTest::addColumn<QRect>("frame");
-    QTest::addColumn<QRect>("fitted");
-    // Two screens side by side, the second one primary; the left one's
-    // task bar takes its bottom 40 pixels.
-    QTest::newRow("fits") << QRect(63, 85, 498, 622) << QRect(63, 85, 498, 622);
-    QTest::newRow("fits, partly off the right edge")
-        << QRect(1700, 85, 498, 622) << QRect(1700, 85, 498, 622);
-    QTest::newRow("larger than its screen") << QRect(0, 0, 40000, 40000) << QRect(0, 0, 1920, 1040);
-    QTest::newRow("taller than its screen, kept in it")
-        << QRect(100, 500, 400, 1500) << QRect(100, 0, 400, 1040);
-    QTest::newRow("too large on the second screen")
-        << QRect(2000, 10, 3000, 500) << QRect(1920, 10, 1280, 500);
-    QTest::newRow("far outside, moved to the primary screen")
-        << QRect(-9000, -9000, 400, 300) << QRect(1920, 0, 400, 300);
-    QTest::newRow("below every screen") << QRect(500, 5000, 400, 300) << QRect(1920, 724, 400, 300);
-    QTest::newRow("extreme coordinates")
-        << QRect(QPoint(-2147483647, -2147483647), QPoint(2147483646, 2147483646))
-        << QRect(0, 0, 1920, 1040);
-    QTest::newRow("invalid stays") << QRect(10, 10, -5, 20) << QRect(10, 10, -5, 20);
-}
-
-void TestSettings::fitFrame()
-{
-    QFETCH(QRect, frame);
-    QFETCH(QRect, fitted);
-    const QVector<QRect> screens{QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 1024)};
-    QCOMPARE(fitFrameToScreens(frame, screens, 1), fitted);
 }
 
 void TestSettings::storedGeometryFitsScreen_data()
@@ -686,12 +626,14 @@ void TestSettings::storeOfQt5Build()
         QCOMPARE(child<QSlider>(*window, "slideHystHumid")->value(), 23);
         QVERIFY(window->simulationWindow()->isVisible());
         QVERIFY(!child<QAction>(*window, "actionDock")->isChecked());
-        // Taller than the test screen, the main window is moved to fit it;
-        // its size is restored as stored, no smaller than the window's own
-        // minimum (which now holds a status bar).
-        QCOMPARE(window->normalGeometry().size(),
-                 storedNormalSize(written.value(QStringLiteral("AppPos")).toByteArray())
-                     .expandedTo(window->minimumSize()));
+        // Taller than the test screen, the main window is fitted into it: its
+        // stored width kept (or the minimum, which makes room for the form's
+        // scroll bar), its height no more than stored and the screen allow.
+        const QSize stored =
+            storedNormalSize(written.value(QStringLiteral("AppPos")).toByteArray());
+        QCOMPARE(window->normalGeometry().width(), qMax(stored.width(), window->minimumWidth()));
+        QVERIFY(window->normalGeometry().height() <= stored.height());
+        QVERIFY(window->screen()->availableGeometry().contains(window->frameGeometry()));
         QCOMPARE(window->simulationWindow()->saveGeometry().toHex(' '),
                  written.value(QStringLiteral("SimPos")).toByteArray().toHex(' '));
         // The state holds the layout's sizes, which follow this toolkit's

@@ -57,6 +57,7 @@ private slots:
     void dockPointWhileUndocked();
     void snapsBackWhileDocked();
     void freeAfterUndocking();
+    void overMainMovesOnceThenFree();
     void samePointTwiceDoesNotMove();
 
     void closeButtonReportsClosing();
@@ -641,6 +642,33 @@ void TestSimulation::freeAfterUndocking()
     QTRY_COMPARE(sim->pos(), QPoint(500, 300));
     QTest::qWait(50);
     QCOMPARE(sim->pos(), QPoint(500, 300));
+}
+
+// Where the main window leaves no room beside it: placed once, then the user
+// may move it off the form; the next dock point beside snaps again.
+void TestSimulation::overMainMovesOnceThenFree()
+{
+    sim->show();
+    QVERIFY(QTest::qWaitForWindowExposed(sim));
+    sim->setDockPosition(QPoint(300, 40));
+    sim->s_dock(true);
+    QTRY_COMPARE(sim->pos(), QPoint(300, 40));
+    sim->setDockOverMain(QPoint(120, 60));
+    QVERIFY(sim->isDockedOverMain());
+    QCOMPARE(sim->currentDockPosition(), QPoint(120, 60));
+    QTRY_COMPARE(sim->pos(), QPoint(120, 60));
+    sim->move(500, 300);
+    QTRY_COMPARE(sim->pos(), QPoint(500, 300));
+    QTest::qWait(50);
+    QCOMPARE(sim->pos(), QPoint(500, 300));
+    QVERIFY(sim->isDocked());
+
+    // Room beside again, even at the point it had before.
+    sim->setDockPosition(QPoint(300, 40));
+    QVERIFY(!sim->isDockedOverMain());
+    QTRY_COMPARE(sim->pos(), QPoint(300, 40));
+    sim->move(500, 300);
+    QTRY_COMPARE(sim->pos(), QPoint(300, 40));
 }
 
 // Swallows move events, so a docked window can be found away from its dock

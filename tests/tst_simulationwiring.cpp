@@ -3,6 +3,7 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QScreen>
 #include <QSignalSpy>
 
 // The simulation window as the main window drives it: the menu entries, the
@@ -33,6 +34,11 @@ private:
     }
     // Shown, docked and following, whatever the stored settings said.
     void startDocked();
+    // The offscreen screen (800 x 600) has no room beside the main window,
+    // so the docking rules would put the simulation window over it: tests of
+    // the dock point run again on a virtual X display of 1920 x 1080. False
+    // in the process that has done so.
+    bool onWideScreen();
     // The rule, spelt out: frame x + client width + 16, frame y + 16.
     QPoint expectedDockPoint() const
     {
@@ -56,6 +62,20 @@ void TestSimulationWiring::cleanup()
     delete main;
     main = nullptr;
     sim = nullptr;
+}
+
+bool TestSimulationWiring::onWideScreen()
+{
+    if (QGuiApplication::primaryScreen()->geometry().width() == 1920)
+        return true;
+    if (TestSupport::isXDisplayChild()) {
+        QTest::qFail("the virtual display does not have the size asked for", __FILE__, __LINE__);
+        return false;
+    }
+    TestSupport::XDisplay display;
+    display.screen = QStringLiteral("1920x1080");
+    TestSupport::runAgainOnXDisplay("TestSimulationWiring", display);
+    return false;
 }
 
 void TestSimulationWiring::startDocked()
@@ -161,6 +181,8 @@ void TestSimulationWiring::followsMoves_data()
 void TestSimulationWiring::followsMoves()
 {
     QFETCH(QPoint, delta);
+    if (!onWideScreen())
+        return;
     main->move(100, 100);
     QTRY_COMPARE(main->pos(), QPoint(100, 100));
     startDocked();
@@ -180,6 +202,8 @@ public:
 
 void TestSimulationWiring::followsRightEdgeOnly()
 {
+    if (!onWideScreen())
+        return;
     main->move(100, 100);
     QTRY_COMPARE(main->pos(), QPoint(100, 100));
     startDocked();
@@ -202,6 +226,8 @@ void TestSimulationWiring::followsRightEdgeOnly()
 
 void TestSimulationWiring::undockedStaysButKeepsThePoint()
 {
+    if (!onWideScreen())
+        return;
     main->move(100, 100);
     QTRY_COMPARE(main->pos(), QPoint(100, 100));
     startDocked();
