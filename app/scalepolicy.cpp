@@ -1,5 +1,6 @@
 #include "app/scalepolicy.h"
 
+#include "app/toolkitcompat.h"
 #include "app/x11resolution.h"
 
 #include <QList>
@@ -50,6 +51,14 @@ bool useExactScale(const ScaleInputs &inputs)
         return false;
     const double factor = reportedDpi(inputs) / BaseDpi;
     return factor >= LowestExactFactor && factor <= HighestExactFactor;
+}
+
+double missingServerScale(const ScaleInputs &inputs, bool toolkitReadsScreenDpi)
+{
+    if (toolkitReadsScreenDpi || inputs.userSetScaling || !inputs.x11 || inputs.xftDpi > 0 ||
+        inputs.screenDpi <= 0 || useExactScale(inputs))
+        return 0;
+    return inputs.screenDpi / BaseDpi;
 }
 
 int parseXftDpi(const QByteArray &resources)
@@ -110,6 +119,10 @@ void applyScalePolicy(int argc, char **argv)
         return;
     inputs.xftDpi = parseXftDpi(x11.resources);
     inputs.screenDpi = screenDpi(x11.widthPixels, x11.widthMillimetres);
+    if (const double factor = missingServerScale(inputs, toolkitReadsScreenDpi)) {
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(factor, 'f', 4));
+        return;
+    }
     if (!useExactScale(inputs))
         return;
     // Scaling off alone would still draw 9-point text at the screen's own

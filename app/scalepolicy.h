@@ -34,6 +34,12 @@ double reportedDpi(const ScaleInputs &inputs);
 // other factor (1.25, 1.5, 2, ...) stays as the toolkit computes it.
 bool useExactScale(const ScaleInputs &inputs);
 
+// The factor the program must ask for itself where the toolkit takes only
+// Xft.dpi and ignores the X screen's own resolution: that resolution / 96
+// when Xft.dpi is not set and the factor is not taken as exactly 1; 0 where
+// the toolkit's own reading already gives the factor.
+double missingServerScale(const ScaleInputs &inputs, bool toolkitReadsScreenDpi);
+
 // Xft.dpi as the toolkit reads it from the text of the RESOURCE_MANAGER
 // property: the whole number after "Xft.dpi:" on a line of its own, the last
 // such line winning; 0 where there is none or it is not a positive number.

@@ -27,6 +27,10 @@ QPoint mousePosition(const QMouseEvent *event);
 // Qt 5's save dialog adds no default suffix to a name typed into a folder
 // whose name holds a dot, so the program adds it and asks about replacing;
 // Qt 6's adds it and asks itself, and on "No" stays open as it does elsewhere.
+// Without Xft.dpi, Qt 5 scales by the X screen's own resolution; Qt 6 does
+// not look at it.
+constexpr bool toolkitReadsScreenDpi = QT_VERSION < QT_VERSION_CHECK(6, 0, 0);
+
 constexpr bool saveDialogSuffixesDottedFolders = QT_VERSION >= QT_VERSION_CHECK(6, 0, 0);
 
 #endif

@@ -11,6 +11,8 @@ class TestScalePolicy : public QObject
 private slots:
     void exactScale_data();
     void exactScale();
+    void missingServerScale_data();
+    void missingServerScale();
     void xftDpi_data();
     void xftDpi();
     void screenResolution_data();
@@ -73,6 +75,40 @@ void TestScalePolicy::exactScale()
     inputs.screenDpi = screenDpi;
     QCOMPARE(reportedDpi(inputs), reported);
     QCOMPARE(useExactScale(inputs), exact);
+}
+
+// A toolkit that reads only Xft.dpi is told the screen's factor by the
+// program, so both versions scale alike.
+void TestScalePolicy::missingServerScale_data()
+{
+    QTest::addColumn<bool>("readsScreen");
+    QTest::addColumn<bool>("userSetScaling");
+    QTest::addColumn<int>("xftDpi");
+    QTest::addColumn<double>("screenDpi");
+    QTest::addColumn<double>("factor");
+    QTest::newRow("144 dpi, toolkit ignores it") << false << false << 0 << 144.0 << 1.5;
+    QTest::newRow("120 dpi, toolkit ignores it") << false << false << 0 << 120.0 << 1.25;
+    QTest::newRow("192 dpi, toolkit ignores it") << false << false << 0 << 192.0 << 2.0;
+    QTest::newRow("144 dpi, toolkit reads it") << true << false << 0 << 144.0 << 0.0;
+    QTest::newRow("100 dpi is exact, nothing asked") << false << false << 0 << 100.0 << 0.0;
+    QTest::newRow("Xft.dpi set, the toolkit follows it") << false << false << 144 << 96.0 << 0.0;
+    QTest::newRow("set by the user") << false << true << 0 << 144.0 << 0.0;
+    QTest::newRow("resolution unknown") << false << false << 0 << 0.0 << 0.0;
+}
+
+void TestScalePolicy::missingServerScale()
+{
+    QFETCH(bool, readsScreen);
+    QFETCH(bool, userSetScaling);
+    QFETCH(int, xftDpi);
+    QFETCH(double, screenDpi);
+    QFETCH(double, factor);
+    ScaleInputs inputs;
+    inputs.x11 = true;
+    inputs.userSetScaling = userSetScaling;
+    inputs.xftDpi = xftDpi;
+    inputs.screenDpi = screenDpi;
+    QCOMPARE(::missingServerScale(inputs, readsScreen), factor);
 }
 
 void TestScalePolicy::xftDpi_data()
