@@ -129,10 +129,10 @@ void TestAccessibility::sliderValue_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<double>("current");
-    QTest::newRow("humidity hysteresis in tenths") << "main"
-                                                   << "slideHystHumid"
-                                                   << "lcdHystHumid" << 7 << "Hysterese Feuchte"
-                                                   << QStringLiteral("0.7 g/kg") << 0.7;
+    QTest::newRow("humidity hysteresis in tenths")
+        << "main"
+        << "slideHystHumid"
+        << "lcdHystHumid" << 7 << "Hysterese Feuchte" << QStringLiteral("0.7 g/kg") << 0.7;
     QTest::newRow("temperature hysteresis, whole") << "main"
                                                    << "slideHystTemp"
                                                    << "lcdHystTemp" << 10 << "Hysterese Temperatur"
