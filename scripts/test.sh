@@ -49,7 +49,7 @@ configure_and_build "$BUILD_DIR_QT6" -DKLIMORA_QT=6 -DKLIMORA_BUILD_TESTS=ON
 
 echo "== Qt 6 start-up (figures only) =="
 "$BUILD_DIR_QT6/bench/bench_startup" || true
-"$BUILD_DIR_QT6/bench/startup_x11" || true
+dbus-run-session -- "$BUILD_DIR_QT6/bench/startup_x11" || true
 
 echo "== Qt 6 tests =="
 (cd "$BUILD_DIR_QT6" && ctest --output-on-failure --timeout 600 "$@") || status=1
