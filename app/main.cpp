@@ -9,6 +9,7 @@
 int main(int argc, char *argv[])
 {
     prepareScreenScaling();
+    prepareWindowSurfaces();
     setProgramLocale();
     applyScalePolicy(argc, argv);
 

@@ -22,6 +22,11 @@ void prepareScreenScaling()
 #endif
 }
 
+void prepareWindowSurfaces()
+{
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
+}
+
 QPixmap labelPixmap(const QLabel *label)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)

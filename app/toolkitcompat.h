@@ -9,6 +9,12 @@
 // before the application object exists.
 void prepareScreenScaling();
 
+// Plain raster windows: the program draws nothing with OpenGL, and without
+// this Qt 5 loads the GL driver for the first window (tens of milliseconds at
+// start-up, more where GL is drawn in software). Before the application
+// object exists.
+void prepareWindowSurfaces();
+
 class QLabel;
 class QMouseEvent;
 class QPixmap;

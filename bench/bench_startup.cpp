@@ -9,6 +9,7 @@
 // leaves out the X server, so the start-up a user sees is measured by
 // startup_x11.
 #include "app/mainwindow.h"
+#include "app/toolkitcompat.h"
 #include "simulation/simulationclass.h"
 
 #include <QApplication>
@@ -57,6 +58,7 @@ private:
 
 int runApp(int argc, char **argv)
 {
+    prepareWindowSurfaces();
     QApplication app(argc, argv);
     MainWindow window;
     window.show();

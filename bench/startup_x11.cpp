@@ -1,6 +1,8 @@
 // Start-up as a user sees it: from starting the process until its windows are
 // on a real X server, for the program (main and simulation window) against a
-// bare 512 x 672 window started the same way.
+// bare 512 x 672 window started the same way. The program never loads the GL
+// driver that the toolkit loads for a bare window, so the bare window is also
+// timed without it: that ratio shows what the program's own work costs.
 //
 // usage: startup_x11 [RUNS [PROGRAM BARE]]
 //
@@ -256,27 +258,42 @@ int main(int argc, char **argv)
         "XDG_RUNTIME_DIR=" + root,
     };
 
+    std::vector<std::string> noGlEnv = env;
+    noGlEnv.push_back("QT_XCB_GL_INTEGRATION=none");
+
+    enum Client
+    {
+        Program,
+        Bare,
+        BareNoGl
+    };
+    struct Figures
+    {
+        std::vector<double> mapped, drawn;
+    } figures[3];
+    const char *names[3] = {"program", "bare", "bare without GL"};
+
     Watcher watcher(dpy, damageEvent);
     bool failed = false;
-    std::vector<double> appMapped, appDrawn, bareMapped, bareDrawn;
-    auto once = [&](bool isApp, bool keep) {
-        const Times t = isApp ? watcher.run(program, 2, env) : watcher.run(bare, 1, env);
+    auto once = [&](Client client, bool keep) {
+        const Times t = client == Program ? watcher.run(program, 2, env)
+                                          : watcher.run(bare, 1, client == Bare ? env : noGlEnv);
         if (t.drawn < 0) {
-            std::fprintf(stderr, "startup_x11: %s showed no windows\n", isApp ? "program" : "bare");
+            std::fprintf(stderr, "startup_x11: %s showed no windows\n", names[client]);
             failed = true;
             return;
         }
         if (!keep)
             return;
-        (isApp ? appMapped : bareMapped).push_back(t.mapped);
-        (isApp ? appDrawn : bareDrawn).push_back(t.drawn);
+        figures[client].mapped.push_back(t.mapped);
+        figures[client].drawn.push_back(t.drawn);
     };
-    once(true, false); // warm the file cache for both
-    once(false, false);
+    for (Client c : {Program, Bare, BareNoGl})
+        once(c, false); // warm the file cache for all
     for (int i = 0; i < runs && !failed; ++i) {
-        // Alternate which goes first, so neither always follows the other.
-        once(i % 2 == 0, true);
-        once(i % 2 != 0, true);
+        // Rotate which goes first, so none always follows another.
+        for (int k = 0; k < 3; ++k)
+            once(Client((i + k) % 3), true);
     }
 
     XCloseDisplay(dpy);
@@ -286,13 +303,18 @@ int main(int argc, char **argv)
     if (failed)
         return 2;
 
-    const double mappedRatio = median(appMapped) / median(bareMapped);
-    const double drawnRatio = median(appDrawn) / median(bareDrawn);
+    const Figures &app = figures[Program], &bareGl = figures[Bare], &bareNoGl = figures[BareNoGl];
+    const double mappedRatio = median(app.mapped) / median(bareGl.mapped);
+    const double drawnRatio = median(app.drawn) / median(bareGl.drawn);
     std::printf("startup under Xvfb, median of %d interleaved runs:\n", runs);
     std::printf("  windows mapped: program %.1f ms, bare window %.1f ms, ratio %.2f\n",
-                median(appMapped), median(bareMapped), mappedRatio);
+                median(app.mapped), median(bareGl.mapped), mappedRatio);
     std::printf("  windows drawn:  program %.1f ms, bare window %.1f ms, ratio %.2f\n",
-                median(appDrawn), median(bareDrawn), drawnRatio);
+                median(app.drawn), median(bareGl.drawn), drawnRatio);
+    std::printf("  bare window without GL: mapped %.1f ms (ratio %.2f), drawn %.1f ms (ratio "
+                "%.2f)\n",
+                median(bareNoGl.mapped), median(app.mapped) / median(bareNoGl.mapped),
+                median(bareNoGl.drawn), median(app.drawn) / median(bareNoGl.drawn));
     std::printf("  target (drawn, at most 1.3): %s\n", drawnRatio <= 1.3 ? "met" : "MISSED");
     return 0;
 }

@@ -113,6 +113,7 @@ private slots:
     void scaledByServerResolution();
     void everyWindowOnEveryScreen_data();
     void everyWindowOnEveryScreen();
+    void noGlDriverAtStart();
 
 private:
     // False in the parent, which has run the test in a child on the display.
@@ -295,11 +296,30 @@ void TestScreens::everyWindowOnEveryScreen()
     map->close();
 }
 
+// The program draws nothing with OpenGL; loading the GL driver for its first
+// window cost more than a third of its start-up.
+void TestScreens::noGlDriverAtStart()
+{
+    if (!onDisplay(QStringLiteral("1280x1024"), 96, 0))
+        return;
+
+    const auto window = firstStart();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window->simulationWindow()));
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY(mapped.contains("libQt"));
+    for (const char *gl : {"glintegration", "/dri/", "libGLX_mesa"})
+        QVERIFY2(!mapped.contains(gl), gl);
+}
+
 int main(int argc, char *argv[])
 {
     TestSupport::prepareEnvironment();
     // As the entry point does before the application object exists.
     prepareScreenScaling();
+    prepareWindowSurfaces();
     applyScalePolicy(argc, argv);
     QApplication app(argc, argv);
     TestSupport::pointSettingsToSandbox();
