@@ -15,11 +15,25 @@ void prepareScreenScaling();
 // object exists.
 void prepareWindowSurfaces();
 
+// Text rows as high as under Qt 5. For a TrueType font Qt 5 rounds a line's
+// ascent and descent up, Qt 6 rounds them to the nearest pixel: with the
+// usual 9-point desktop font every label, field and group-box title came out
+// a pixel lower and the main window 18 pixels shorter. Under Qt 6 at a device
+// pixel ratio of 1 this puts a style over the application's own that gives
+// each text row the missing pixel; under Qt 5 it does nothing. After the
+// application object exists.
+void matchQt5LineHeights();
+
+class QFont;
 class QLabel;
 class QMouseEvent;
 class QPixmap;
 class QPoint;
 class QString;
+
+// How many pixels a line of `font` is lower than Qt 5 makes it: 0 under Qt 5
+// and for fonts other than TrueType.
+int missingLineHeight(const QFont &font);
 
 // The folder of the toolkit's own translation catalogues.
 QString toolkitTranslationsPath();

@@ -7,6 +7,7 @@
 #include "testsupport.h"
 
 #include <QAbstractButton>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QScreen>
@@ -157,6 +158,11 @@ void TestScreens::exactAtOrdinaryResolution()
     QCOMPARE(window->logicalDpiY(), 96);
     QTRY_COMPARE(window->geometry(),
                  QRect(71, 115, 482, qMax(584, window->minimumSize().height())));
+    // Both toolkit versions stack the form's text rows to the same height; the
+    // figures are those of the usual desktop font, 9-point DejaVu Sans.
+    const QFontInfo font(window->font());
+    if (font.family() == QStringLiteral("DejaVu Sans") && font.pointSize() == 9)
+        QTRY_COMPARE(window->size(), QSize(482, 665));
 
     const Shown help = whileModal([&] { window->s_help(); });
     QCOMPARE(help.size, QSize(600, 600));
@@ -322,6 +328,7 @@ int main(int argc, char *argv[])
     prepareWindowSurfaces();
     applyScalePolicy(argc, argv);
     QApplication app(argc, argv);
+    matchQt5LineHeights();
     TestSupport::pointSettingsToSandbox();
     TestScreens tc;
     QTEST_SET_MAIN_SOURCE_PATH
