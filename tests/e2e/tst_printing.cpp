@@ -93,6 +93,16 @@ private:
     QProcess program;
 };
 
+// Where the export went, should it not be where it was expected.
+static QStringList pdfFilesUnder(const QString &root)
+{
+    QStringList found;
+    QDirIterator it(root, {QStringLiteral("*.pdf")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
+}
+
 void TestPrinting::initTestCase()
 {
     if (programPath().isEmpty() || !QFile::exists(programPath()))
@@ -337,7 +347,8 @@ void TestPrinting::printedPageMatchesExportedPdf()
     x.keys(save, QStringLiteral("Return"));
     QVERIFY2(x.waitForWindowGone(QStringLiteral("Klimora PDF Vorschau"), 20000),
              "the PDF preview stayed open");
-    QVERIFY(QFile::exists(pdf));
+    QVERIFY2(QFile::exists(pdf), qPrintable(QStringLiteral("PDF files written: ") +
+                                            pdfFilesUnder(work.path()).join(QStringLiteral(", "))));
 
     // "Drucken": the print preview, its print button, the print dialog with
     // the default printer, and its own "Drucken" button.

@@ -90,16 +90,22 @@ public:
         }
     }
 
+    // Gone only when two searches in a row find no such window: a search that
+    // meets another window as it is destroyed (a dialog closing over this one)
+    // can come back empty although this window is still there.
     bool waitForWindowGone(const QString &title, int timeoutMs) const
     {
         QElapsedTimer clock;
         clock.start();
-        while (!waitForWindow(title, 0).isEmpty()) {
+        int absent = 0;
+        for (;;) {
+            absent = waitForWindow(title, 0).isEmpty() ? absent + 1 : 0;
+            if (absent == 2)
+                return true;
             if (clock.elapsed() > timeoutMs)
                 return false;
             QTest::qWait(200);
         }
-        return true;
     }
 
     void keys(const QString &window, const QString &keys) const
