@@ -102,6 +102,9 @@ public:
                            const QWidget *widget) const override
     {
         QSize size = QProxyStyle::sizeFromContents(type, option, contents, widget);
+        if (type != CT_LineEdit && type != CT_MenuBarItem && type != CT_ComboBox &&
+            type != CT_MenuItem && type != CT_PushButton)
+            return size;
         const int missing = missingLineHeight(fontOf(widget));
         if (missing == 0)
             return size;

@@ -5,11 +5,22 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 
 // Text rows as high under Qt 6 as under Qt 5. The heights are those Qt 5
-// gives DejaVu Sans at 96 dpi (ascent and descent each rounded up); Qt 6
-// rounds them to the nearest pixel and loses up to two pixels a line.
+// gives DejaVu Sans (ascent and descent each rounded up); Qt 6 rounds them to
+// the nearest pixel and loses up to two pixels a line. Sizes in pixels, so
+// the screen's resolution does not matter.
+
+namespace {
+
+QFont dejaVu(int pixels)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixels);
+    return font;
+}
+
+} // namespace
 
 class TestLineMetrics : public QObject
 {
@@ -24,30 +35,27 @@ private slots:
 
 void TestLineMetrics::initTestCase()
 {
-    if (QGuiApplication::primaryScreen()->logicalDotsPerInchY() != 96)
-        QSKIP("the heights below are those at 96 dpi");
-    if (QFontInfo(QFont(QStringLiteral("DejaVu Sans"), 9)).family() !=
-        QStringLiteral("DejaVu Sans"))
+    if (QFontInfo(dejaVu(12)).family() != QStringLiteral("DejaVu Sans"))
         QSKIP("DejaVu Sans is not installed");
 }
 
 void TestLineMetrics::lineHeight_data()
 {
-    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("pixels");
     QTest::addColumn<int>("qt5Height");
-    QTest::newRow("7 pt") << 7 << 12;
-    QTest::newRow("8 pt") << 8 << 14;
-    QTest::newRow("9 pt, the desktop's usual") << 9 << 15;
-    QTest::newRow("10 pt") << 10 << 17;
-    QTest::newRow("11 pt, no pixel lost") << 11 << 18;
-    QTest::newRow("14 pt") << 14 << 23;
+    QTest::newRow("9 px, 7 pt at 96 dpi") << 9 << 12;
+    QTest::newRow("11 px, 8 pt") << 11 << 14;
+    QTest::newRow("12 px, 9 pt, the desktop's usual") << 12 << 15;
+    QTest::newRow("13 px, 10 pt") << 13 << 17;
+    QTest::newRow("15 px, 11 pt, no pixel lost") << 15 << 18;
+    QTest::newRow("19 px, 14 pt") << 19 << 23;
 }
 
 void TestLineMetrics::lineHeight()
 {
-    QFETCH(int, points);
+    QFETCH(int, pixels);
     QFETCH(int, qt5Height);
-    const QFont font(QStringLiteral("DejaVu Sans"), points);
+    const QFont font = dejaVu(pixels);
     QCOMPARE(QFontMetrics(font).height() + missingLineHeight(font), qt5Height);
 }
 
@@ -55,7 +63,7 @@ void TestLineMetrics::lineHeight()
 void TestLineMetrics::rowsOfTheForm()
 {
     QWidget form;
-    form.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    form.setFont(dejaVu(12));
     auto *label = new QLabel(QStringLiteral("Gerätename:"), &form);
     auto *edit = new QLineEdit(&form);
     auto *empty = new QLabel(&form);
@@ -68,16 +76,5 @@ void TestLineMetrics::rowsOfTheForm()
     QCOMPARE(empty->contentsMargins().top(), 0);
 }
 
-int main(int argc, char *argv[])
-{
-    TestSupport::prepareEnvironment();
-    // Qt 5's offscreen screen reports 100 dpi; the heights are those at 96.
-    qputenv("QT_FONT_DPI", "96");
-    QApplication app(argc, argv);
-    matchQt5LineHeights();
-    TestSupport::pointSettingsToSandbox();
-    TestLineMetrics tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
-}
+KLIMORA_TEST_MAIN(TestLineMetrics)
 #include "tst_linemetrics.moc"
