@@ -1,6 +1,6 @@
+#include "coretestsupport.h"
 #include "params/parameterset.h"
 #include "simulation/advice.h"
-#include "testsupport.h"
 
 #include <QLocale>
 
@@ -270,5 +270,5 @@ void TestAdvice::defaultLimitsMatchDefaultRecord()
     QCOMPARE(DefaultAdviceLimits.hystHumid, record.hystHumid / 100);
 }
 
-KLIMORA_TEST_MAIN(TestAdvice)
+KLIMORA_CORE_TEST_MAIN(TestAdvice)
 #include "tst_advice.moc"

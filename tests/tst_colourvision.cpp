@@ -1,5 +1,5 @@
+#include "coretestsupport.h"
 #include "simulation/colourvision.h"
-#include "testsupport.h"
 
 // The advice map's colours for every eye: the colour difference formula, the
 // verdicts as seen with each dichromacy, and the lines against the areas.
@@ -157,5 +157,5 @@ void TestColourVision::linesStandOut()
     QVERIFY2(contrast >= LineMinimumContrast, qPrintable(QString::number(contrast)));
 }
 
-KLIMORA_TEST_MAIN(TestColourVision)
+KLIMORA_CORE_TEST_MAIN(TestColourVision)
 #include "tst_colourvision.moc"

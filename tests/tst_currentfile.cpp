@@ -1,6 +1,6 @@
+#include "coretestsupport.h"
 #include "params/currentfile.h"
 #include "params/parameterfile.h"
-#include "testsupport.h"
 
 namespace {
 
@@ -202,5 +202,5 @@ void TestCurrentFile::recentFromStored()
     QCOMPARE(read.at(1), QStringLiteral("/d/0.dat"));
 }
 
-KLIMORA_TEST_MAIN(TestCurrentFile)
+KLIMORA_CORE_TEST_MAIN(TestCurrentFile)
 #include "tst_currentfile.moc"

@@ -1,4 +1,4 @@
-#include "testsupport.h"
+#include "coretestsupport.h"
 
 #include "dialogs/licencetext.h"
 #include "dialogs/secretorder.h"
@@ -166,5 +166,5 @@ void TestDialogRules::licenceResource()
     QVERIFY(!text.contains(QLatin1Char('\r')));
 }
 
-KLIMORA_TEST_MAIN(TestDialogRules)
+KLIMORA_CORE_TEST_MAIN(TestDialogRules)
 #include "tst_dialogrules.moc"

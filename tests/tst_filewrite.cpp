@@ -1,8 +1,8 @@
 #include "app/settingsstore.h"
+#include "coretestsupport.h"
 #include "params/filewrite.h"
 #include "params/parameterfile.h"
 #include "report/reportlayout.h"
-#include "testsupport.h"
 
 #include <QFile>
 #include <QSet>
@@ -267,5 +267,5 @@ void TestFileWrite::writeOnlyTarget()
     QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("projekt.dat")});
 }
 
-KLIMORA_TEST_MAIN(TestFileWrite)
+KLIMORA_CORE_TEST_MAIN(TestFileWrite)
 #include "tst_filewrite.moc"

@@ -1,5 +1,5 @@
+#include "coretestsupport.h"
 #include "params/parameterset.h"
-#include "testsupport.h"
 
 #include <cstring>
 
@@ -298,5 +298,5 @@ void TestParameterSet::fromBytesNeedsExactSize()
     QCOMPARE(toBytes(record) == QByteArray(512, '\x42'), taken);
 }
 
-KLIMORA_TEST_MAIN(TestParameterSet)
+KLIMORA_CORE_TEST_MAIN(TestParameterSet)
 #include "tst_parameterset.moc"

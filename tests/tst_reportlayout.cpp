@@ -1,6 +1,6 @@
+#include "coretestsupport.h"
 #include "params/filewrite.h"
 #include "report/reportlayout.h"
-#include "testsupport.h"
 
 #include <QLocale>
 
@@ -183,5 +183,5 @@ void TestReportLayout::pdfFileName()
     QCOMPARE(withDefaultSuffix(chosen, QStringLiteral("pdf")), expected);
 }
 
-KLIMORA_TEST_MAIN(TestReportLayout)
+KLIMORA_CORE_TEST_MAIN(TestReportLayout)
 #include "tst_reportlayout.moc"

@@ -1,5 +1,5 @@
 #include "app/scalepolicy.h"
-#include "testsupport.h"
+#include "coretestsupport.h"
 
 // The scale decision alone: which reported resolutions are taken as exactly
 // the scale of 1, what counts as Xft.dpi, and when the program will run on X11.
@@ -211,5 +211,5 @@ void TestScalePolicy::platform()
     QCOMPARE(willRunOnX11(argument, qpa, session, wayland, display), x11);
 }
 
-KLIMORA_TEST_MAIN(TestScalePolicy)
+KLIMORA_CORE_TEST_MAIN(TestScalePolicy)
 #include "tst_scalepolicy.moc"

@@ -1,5 +1,5 @@
 #include "app/windowplacement.h"
-#include "testsupport.h"
+#include "coretestsupport.h"
 
 // The placement rules alone: fitting a frame into the screens, the dock
 // points on both sides, docking on every common screen (at its scale, in
@@ -343,5 +343,5 @@ void TestWindowPlacement::mainMinimum()
     QCOMPARE(mainWindowMinimum(form, bars, available, 15), minimum);
 }
 
-KLIMORA_TEST_MAIN(TestWindowPlacement)
+KLIMORA_CORE_TEST_MAIN(TestWindowPlacement)
 #include "tst_windowplacement.moc"

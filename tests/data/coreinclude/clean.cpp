@@ -1,0 +1,4 @@
+#include <QtCore/QString>
+#include <QColor>
+#include <QImage>
+#include "params/parameterset.h"
