@@ -5,6 +5,7 @@
 #include "app/latin1validator.h"
 #include "app/mainformaccessibility.h"
 #include "app/screenfit.h"
+#include "app/windowdocking.h"
 #include "dialogs/aboutdialogclass.h"
 #include "dialogs/helpdialogclass.h"
 #include "params/currentfile.h"
@@ -41,7 +42,6 @@ MainWindow::MainWindow()
     scrollArea->setWidgetResizable(true);
     scrollArea->setWidget(takeCentralWidget());
     setCentralWidget(scrollArea);
-    scrollArea->widget()->installEventFilter(this);
 
 #ifdef SIGXFSZ
     // A file-size limit must end a save with the error box, not end the
@@ -78,7 +78,7 @@ MainWindow::MainWindow()
     QCoreApplication::instance()->installEventFilter(new WindowFitter(this));
     WindowFitter::exempt(this);
     WindowFitter::exempt(simulation);
-    simulation->installEventFilter(this);
+    docking = new WindowDocking(this, scrollArea, simulation);
 
     // String-based on purpose: actionSave's triggered() reaches the argument-less
     // form of s_saveProject.
@@ -137,7 +137,7 @@ MainWindow::MainWindow()
     // has no room, the docking rules find another.
     connect(ui.actionDock, &QAction::toggled, this, [this](bool on) {
         if (on && windowReady)
-            placeWindows(true);
+            docking->place(true);
     });
 
     markFormUnchanged();
@@ -195,14 +195,14 @@ void MainWindow::openCommandLineFile(const QList<QByteArray> &arguments)
 
 void MainWindow::updateDockPosition()
 {
-    placeWindows(false);
+    docking->place(false);
 }
 
 void MainWindow::moveEvent(QMoveEvent *)
 {
     if (windowReady) {
         updateDockPosition();
-        windowSettling();
+        docking->mainWindowMoved();
     }
 }
 
@@ -210,7 +210,7 @@ void MainWindow::resizeEvent(QResizeEvent *)
 {
     if (windowReady) {
         updateDockPosition();
-        windowSettling();
+        docking->mainWindowMoved();
     }
 }
 
@@ -243,7 +243,7 @@ void MainWindow::s_showSimulation(bool show)
     if (show) {
         simulation->show();
         if (windowReady)
-            placeWindows(true);
+            docking->place(true);
     } else {
         simulation->hide();
     }

@@ -1,7 +1,6 @@
 #ifndef KLIMORA_MAINWINDOW_H
 #define KLIMORA_MAINWINDOW_H
 
-#include "app/windowplacement.h"
 #include "params/parameterset.h"
 #include "ui_MainDialog.h"
 
@@ -16,8 +15,8 @@ class QLineEdit;
 class QMenu;
 class QPrinter;
 class QScrollArea;
-class QTimer;
 class SimulationClass;
+class WindowDocking;
 struct FormValues;
 
 class MainWindow : public QMainWindow
@@ -84,26 +83,8 @@ protected:
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    // The simulation window's resizes, the form's layout changes, and the
-    // first exposure of both windows, when the window manager's frames
-    // become known.
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Places the simulation window by the docking rules of windowplacement.h;
-    // `mayMoveMain` also fits the main window into its screen first and lets
-    // it move so that both fit (start-up, docking switched on, simulation
-    // shown, screen changed), otherwise only the simulation window follows.
-    void placeWindows(bool mayMoveMain);
-    void fitMainWindow();
-    // The form's minimum with the menu bar and any status bar, limited to the
-    // screen: the scroll area around the form would otherwise drop it.
-    void updateMinimumSize();
-    // From readSettings on: screen changes and the first exposure of both
-    // windows place them again, once the window system has settled.
-    void watchScreens();
-    // A move or resize while a placement waits for the window system to settle.
-    void windowSettling();
     FormValues formValues() const;
     // Remembers the form as it is now as the state that needs no saving.
     void markFormUnchanged();
@@ -133,10 +114,7 @@ private:
     AdviceMapClass *adviceMap = nullptr;
     QScrollArea *scrollArea = nullptr;
     bool windowReady;
-    DockSide dockSide = DockSide::Right;
-    QTimer *settleTimer = nullptr;
-    bool mainExposed = false;
-    bool simulationExposed = false;
+    WindowDocking *docking = nullptr;
     // The form as collected when it was last opened, saved, exported or
     // restored at start-up.
     ParameterSet formBaseline;

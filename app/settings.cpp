@@ -2,6 +2,7 @@
 #include "app/screenfit.h"
 #include "app/settingsdefaults.h"
 #include "app/settingsstore.h"
+#include "app/windowdocking.h"
 #include "params/currentfile.h"
 #include "params/recordvalues.h"
 #include "simulation/simulationclass.h"
@@ -76,9 +77,8 @@ void MainWindow::readSettings()
     markFormUnchanged();
 
     windowReady = true;
-    watchScreens();
     // Both windows wholly on the screen: the docking rule where it fits.
-    placeWindows(true);
+    docking->start();
     setUpdatesEnabled(true);
 }
 

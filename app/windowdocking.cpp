@@ -1,10 +1,12 @@
-#include "app/mainwindow.h"
+#include "app/windowdocking.h"
+
 #include "app/screenfit.h"
 #include "simulation/simulationclass.h"
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMainWindow>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -20,47 +22,71 @@ constexpr int SettleMs = 200;
 
 } // namespace
 
-void MainWindow::updateMinimumSize()
+WindowDocking::WindowDocking(QMainWindow *main, QScrollArea *formArea, SimulationClass *simulation)
+    : QObject(main), main(main), formArea(formArea), simulation(simulation),
+      form(formArea->widget())
 {
-    const QSize form = scrollArea->widget()->minimumSizeHint();
+}
+
+void WindowDocking::start()
+{
+    watchScreens();
+    simulation->installEventFilter(this);
+    formArea->widget()->installEventFilter(this);
+    watchExposure(main->windowHandle());
+    watchExposure(simulation->windowHandle());
+    place(true);
+}
+
+void WindowDocking::mainWindowMoved()
+{
+    if (settleTimer && settleTimer->isActive())
+        settleTimer->start();
+}
+
+void WindowDocking::updateMinimumSize()
+{
+    const QSize form = formArea->widget()->minimumSizeHint();
     // The bars as the window's layout counts them: the menu bar and a status
     // bar where one was added.
     const int bars =
-        layout() ? qMax(0, layout()->totalMinimumSize().height() - scrollArea->minimumHeight()) : 0;
+        main->layout()
+            ? qMax(0, main->layout()->totalMinimumSize().height() - formArea->minimumHeight())
+            : 0;
 
     int primary = 0;
     const QVector<QRect> areas = availableAreas(&primary);
     QSize minimum(form.width(), form.height() + bars);
     if (!areas.isEmpty()) {
-        const QMargins margins = frameMarginsOf(this);
-        const QRect frame(pos(), withMargins(size(), margins));
+        const QMargins margins = frameMarginsOf(main);
+        const QRect frame(main->pos(), withMargins(main->size(), margins));
         const QSize availableClient =
             withoutMargins(areas.at(screenOfFrame(frame, areas, primary)).size(), margins);
-        const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
-                                                   scrollArea->verticalScrollBar());
+        const int scrollBar = main->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                         formArea->verticalScrollBar());
         minimum = mainWindowMinimum(form, bars, availableClient, scrollBar);
     }
     // On the scroll area, not the window: the window's layout adds the bars
     // to it, also a status bar that arrives later.
     const QSize scrollMinimum(minimum.width(), qMax(0, minimum.height() - bars));
-    if (scrollMinimum == scrollArea->minimumSize())
+    if (scrollMinimum == formArea->minimumSize())
         return;
-    scrollArea->setMinimumSize(scrollMinimum);
+    formArea->setMinimumSize(scrollMinimum);
     // Now, not at the next layout pass: a resize right after this must not
     // be held to the former minimum.
-    if (layout())
-        layout()->activate();
+    if (main->layout())
+        main->layout()->activate();
 }
 
-void MainWindow::fitMainWindow()
+void WindowDocking::fitMainWindow()
 {
-    if (isMaximized() || isFullScreen())
+    if (main->isMaximized() || main->isFullScreen())
         return;
     updateMinimumSize();
-    fitToScreen(this);
+    fitToScreen(main);
 }
 
-void MainWindow::placeWindows(bool mayMoveMain)
+void WindowDocking::place(bool mayMoveMain)
 {
     if (settleTimer && mayMoveMain)
         settleTimer->stop();
@@ -68,10 +94,10 @@ void MainWindow::placeWindows(bool mayMoveMain)
     const QVector<QRect> areas = availableAreas(&primary);
     if (mayMoveMain)
         fitMainWindow();
-    const QMargins mainMargins = frameMarginsOf(this);
-    const QRect mainFrame(pos(), withMargins(size(), mainMargins));
+    const QMargins mainMargins = frameMarginsOf(main);
+    const QRect mainFrame(main->pos(), withMargins(main->size(), mainMargins));
     if (areas.isEmpty()) {
-        simulation->setDockPosition(dockPointRight(mainFrame, width()));
+        simulation->setDockPosition(dockPointRight(mainFrame, main->width()));
         return;
     }
 
@@ -92,9 +118,9 @@ void MainWindow::placeWindows(bool mayMoveMain)
 
     DockRequest request;
     request.mainFrame = mainFrame;
-    request.mainClientWidth = width();
+    request.mainClientWidth = main->width();
     request.simulationFrame = withMargins(simulation->size(), simulationMargins);
-    request.mainMinimumFrame = withMargins(effectiveMinimumSize(this), mainMargins);
+    request.mainMinimumFrame = withMargins(effectiveMinimumSize(main), mainMargins);
     request.simulationMinimumFrame =
         withMargins(effectiveMinimumSize(simulation), simulationMargins);
     request.available = areas;
@@ -105,9 +131,9 @@ void MainWindow::placeWindows(bool mayMoveMain)
     const DockSide previous = dockSide;
     dockSide = placement.side;
     if (placement.mainFrame.size() != mainFrame.size())
-        resize(withoutMargins(placement.mainFrame.size(), mainMargins));
+        main->resize(withoutMargins(placement.mainFrame.size(), mainMargins));
     if (placement.mainFrame.topLeft() != mainFrame.topLeft())
-        move(placement.mainFrame.topLeft());
+        main->move(placement.mainFrame.topLeft());
     if (placement.simulationFrame.size() != request.simulationFrame)
         simulation->resize(withoutMargins(placement.simulationFrame.size(), simulationMargins));
     if (placement.side != DockSide::Over)
@@ -117,21 +143,20 @@ void MainWindow::placeWindows(bool mayMoveMain)
         simulation->setDockOverMain(placement.simulationFrame.topLeft());
 }
 
-void MainWindow::watchScreens()
+void WindowDocking::watchScreens()
 {
     settleTimer = new QTimer(this);
     settleTimer->setSingleShot(true);
     settleTimer->setInterval(SettleMs);
-    connect(settleTimer, &QTimer::timeout, this, [this] { placeWindows(true); });
+    connect(settleTimer, &QTimer::timeout, this, [this] { place(true); });
 
-    QWindow *handle = windowHandle();
+    QWindow *handle = main->windowHandle();
     if (!handle)
         return;
-    handle->installEventFilter(this);
     connect(handle, &QWindow::screenChanged, this, [this] { settleTimer->start(); });
     auto watch = [this](QScreen *screen) {
         connect(screen, &QScreen::availableGeometryChanged, this, [this, screen] {
-            if (windowHandle() && windowHandle()->screen() == screen)
+            if (main->windowHandle() && main->windowHandle()->screen() == screen)
                 settleTimer->start();
         });
     };
@@ -141,41 +166,54 @@ void MainWindow::watchScreens()
     connect(qApp, &QGuiApplication::screenAdded, this, watch);
 }
 
-void MainWindow::windowSettling()
+void WindowDocking::watchExposure(QObject *windowHandle)
 {
-    if (settleTimer && settleTimer->isActive())
-        settleTimer->start();
+    if (windowHandle)
+        windowHandle->installEventFilter(this);
 }
 
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+void WindowDocking::formLayoutChanged()
 {
+    // The form's minimum may have changed (a longer hint text): the window
+    // follows it as it did without the scroll area. The form is laid out
+    // first, so that no frame shows it scrolled in a window not yet grown.
+    if (QLayout *formLayout = formArea->widget()->layout())
+        formLayout->activate();
+    updateMinimumSize();
+}
+
+void WindowDocking::windowExposed(QObject *windowHandle)
+{
+    // The first placement had to guess the window manager's frames. Once a
+    // window is on the screen they are known, but the window manager's
+    // answers to the first show and to the restored geometry may still be
+    // arriving: place again once they have stopped.
+    if (!main || !simulation || !settleTimer)
+        return;
+    bool *exposed = windowHandle == main->windowHandle()         ? &mainExposed
+                    : windowHandle == simulation->windowHandle() ? &simulationExposed
+                                                                 : nullptr;
+    if (exposed && !*exposed && static_cast<QWindow *>(windowHandle)->isExposed()) {
+        *exposed = true;
+        settleTimer->start();
+    }
+}
+
+bool WindowDocking::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!main || !formArea || !simulation)
+        return false;
     if (watched == simulation) {
         // The left-hand dock point depends on the simulation window's width.
-        if (event->type() == QEvent::Resize && windowReady)
-            placeWindows(false);
-        else if (event->type() == QEvent::Show && simulation->windowHandle())
-            simulation->windowHandle()->installEventFilter(this);
-    } else if (watched == scrollArea->widget() && event->type() == QEvent::LayoutRequest) {
-        // The form's minimum may have changed (a longer hint text): the window
-        // follows it as it did without the scroll area. The form is laid out
-        // first, so that no frame shows it scrolled in a window not yet grown.
-        if (windowReady) {
-            if (QLayout *formLayout = scrollArea->widget()->layout())
-                formLayout->activate();
-            updateMinimumSize();
-        }
-    } else if (event->type() == QEvent::Expose && watched->isWindowType() && settleTimer) {
-        // The first placement had to guess the window manager's frames. Once
-        // a window is on the screen they are known, but the window manager's
-        // answers to the first show and to the restored geometry may still
-        // be arriving: place again once they have stopped.
-        bool *exposed = watched == windowHandle()               ? &mainExposed
-                        : watched == simulation->windowHandle() ? &simulationExposed
-                                                                : nullptr;
-        if (exposed && !*exposed && static_cast<QWindow *>(watched)->isExposed()) {
-            *exposed = true;
-            settleTimer->start();
-        }
+        if (event->type() == QEvent::Resize)
+            place(false);
+        else if (event->type() == QEvent::Show)
+            watchExposure(simulation->windowHandle());
+    } else if (watched == form) {
+        if (event->type() == QEvent::LayoutRequest)
+            formLayoutChanged();
+    } else if (event->type() == QEvent::Expose && watched->isWindowType()) {
+        windowExposed(watched);
     }
-    return QMainWindow::eventFilter(watched, event);
+    return QObject::eventFilter(watched, event);
 }
