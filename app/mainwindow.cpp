@@ -9,6 +9,7 @@
 #include "dialogs/aboutdialogclass.h"
 #include "dialogs/helpdialogclass.h"
 #include "params/currentfile.h"
+#include "params/filesession.h"
 #include "params/recordvalues.h"
 #include "simulation/advicemapclass.h"
 #include "simulation/simulationclass.h"
@@ -22,13 +23,11 @@
 
 #include <QMessageBox>
 #include <QScrollArea>
-#include <cstring>
-
 #include <csignal>
 
 MainWindow::MainWindow()
-    : QMainWindow(nullptr), params(zeroParameterSet()), simulation(nullptr), windowReady(false),
-      formBaseline(zeroParameterSet())
+    : QMainWindow(nullptr), params(zeroParameterSet()), session(new FileSession(this)),
+      fileName(session->currentPath()), simulation(nullptr), windowReady(false)
 {
     ui.setupUi(this);
     // Where the screen is lower than the form, the form scrolls instead of
@@ -116,6 +115,7 @@ MainWindow::MainWindow()
     menuRecent->setToolTipsVisible(true);
     ui.menuText->insertMenu(ui.actionSave, menuRecent);
     connect(actionNew, &QAction::triggered, this, &MainWindow::s_newProject);
+    connect(session, &FileSession::recentFilesChanged, this, &MainWindow::fillRecentMenu);
     fillRecentMenu();
 
     // The form's own title is only the start; from now on it names the file.
@@ -168,14 +168,17 @@ void MainWindow::watchTextField(QLineEdit *edit, const QString &label)
 
 bool MainWindow::isFormModified() const
 {
-    // Compared as collected, so what the record cannot tell apart is no change.
-    const ParameterSet now = valuesToRecord(formValues());
-    return std::memcmp(&now, &formBaseline, sizeof now) != 0;
+    return session->isModified(valuesToRecord(formValues()));
+}
+
+const QStringList &MainWindow::recentFileList() const
+{
+    return session->recentFiles();
 }
 
 void MainWindow::s_updateTitle()
 {
-    setWindowTitle(windowTitleFor(fileName));
+    setWindowTitle(session->windowTitle());
     setWindowModified(!fileName.isEmpty() && isFormModified());
 }
 

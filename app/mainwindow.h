@@ -6,10 +6,10 @@
 
 #include <QMainWindow>
 #include <QString>
-#include <QStringList>
 #include <QTranslator>
 
 class AdviceMapClass;
+class FileSession;
 class QAction;
 class QLineEdit;
 class QMenu;
@@ -45,7 +45,7 @@ public:
     // Null until the advice map is first opened.
     AdviceMapClass *adviceMapWindow() const { return adviceMap; }
     bool isWindowReady() const { return windowReady; }
-    const QStringList &recentFileList() const { return recentFiles; }
+    const QStringList &recentFileList() const;
     // The form differs from what was last opened, saved or exported.
     bool isFormModified() const;
     // A line in the status bar for about ten seconds.
@@ -88,18 +88,8 @@ private:
     FormValues formValues() const;
     // Remembers the form as it is now as the state that needs no saving.
     void markFormUnchanged();
-    // Each returns whether the command goes on.
-    bool confirmDiscardChanges(const QString &question);
+    // Whether the command goes on; "Auf jetzt setzen" sets the form's start.
     bool confirmStartTime();
-    enum class CardAnswer
-    {
-        Overwrite,
-        SaveAs,
-        Cancel
-    };
-    // Asks only when the card file holds another device's record.
-    CardAnswer confirmCardOverwrite(const QString &path);
-    void rememberRecentFile(const QString &path);
     void fillRecentMenu();
     void watchTextField(QLineEdit *edit, const QString &label);
     void setReportMetadata(QPrinter *printer) const;
@@ -109,16 +99,14 @@ private:
     ParameterSet params;
     QString homeDir;
     QString projectDir;
-    QString fileName;
+    // The current file, held by the session that writes it.
+    FileSession *session;
+    QString &fileName;
     SimulationClass *simulation;
     AdviceMapClass *adviceMap = nullptr;
     QScrollArea *scrollArea = nullptr;
     bool windowReady;
     WindowDocking *docking = nullptr;
-    // The form as collected when it was last opened, saved, exported or
-    // restored at start-up.
-    ParameterSet formBaseline;
-    QStringList recentFiles; // newest first
     QAction *actionNew = nullptr;
     QMenu *menuRecent = nullptr;
 };

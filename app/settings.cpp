@@ -4,6 +4,7 @@
 #include "app/settingsstore.h"
 #include "app/windowdocking.h"
 #include "params/currentfile.h"
+#include "params/filesession.h"
 #include "params/recordvalues.h"
 #include "simulation/simulationclass.h"
 
@@ -58,9 +59,7 @@ void MainWindow::readSettings()
     params = storedParameterSet(
         settings.value(QStringLiteral("Settings"), toBytes(defaultParameterSet())).toByteArray());
     projectDir = settings.value(QStringLiteral("ProjectDir"), homeDir).toString();
-    recentFiles =
-        RecentFiles::fromStored(settings.value(QStringLiteral("RecentFiles")).toStringList());
-    fillRecentMenu();
+    session->setRecentFiles(settings.value(QStringLiteral("RecentFiles")).toStringList());
 
     recordToForm();
     // A slider that already stood at the stored value passed nothing on, so
@@ -100,7 +99,7 @@ void MainWindow::writeSettings()
         {QStringLiteral("SimD"), ui.actionDock->isChecked()},
         {QStringLiteral("Settings"), toBytes(params)},
         {QStringLiteral("ProjectDir"), projectDir},
-        {QStringLiteral("RecentFiles"), recentFiles},
+        {QStringLiteral("RecentFiles"), session->recentFiles()},
     };
 
     // The form may hold edits that exist nowhere else.

@@ -2,16 +2,46 @@
 #include "app/mainwindow.h"
 #include "app/savefiledialog.h"
 #include "params/currentfile.h"
+#include "params/filesession.h"
 #include "params/parameterfile.h"
+#include "params/recordvalues.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 
+void MainWindow::markFormUnchanged()
+{
+    session->markUnchanged(valuesToRecord(formValues()));
+    s_updateTitle();
+}
+
+bool MainWindow::confirmStartTime()
+{
+    const QDateTime start(ui.editDate->date(), ui.editTime->time());
+    const QDateTime now = QDateTime::currentDateTime();
+    // "kein Datum" lies long past; the question names it as the form shows it.
+    const QString shown = ui.editDate->date() == noStartDate()
+                              ? ui.editDate->specialValueText()
+                              : start.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    switch (session->confirmStartTime(start, now, shown)) {
+    case FileSession::StartAnswer::SetNow:
+        ui.editDate->setDate(now.date());
+        ui.editTime->setTime(now.time());
+        return true;
+    case FileSession::StartAnswer::Keep:
+        return true;
+    case FileSession::StartAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
 void MainWindow::s_openProject()
 {
-    if (!confirmDiscardChanges(tr("Verwerfen und eine Datei öffnen?")))
+    if (!session->confirmDiscardChanges(valuesToRecord(formValues()),
+                                        tr("Verwerfen und eine Datei öffnen?")))
         return;
     const QString path = QFileDialog::getOpenFileName(this, tr("Datei Öffnen"), projectDir,
                                                       tr("Klimora Parameter Datei (*.dat)"));
@@ -22,9 +52,7 @@ void MainWindow::s_openProject()
 
 void MainWindow::openProjectFile(const QString &path)
 {
-    // A refused file never becomes the target of "Speichern".
-    ParameterSet record = params;
-    const FileStatus status = readParameterFile(path, &record);
+    const FileStatus status = session->open(path, &params, params);
     // Only a file of the right size moves the project folder, even when refused.
     if (status.ok() || status.failure == FileFailure::WrongSignature)
         projectDir = directoryPart(path, projectDir);
@@ -32,16 +60,14 @@ void MainWindow::openProjectFile(const QString &path)
         showFileError(this, tr("Datei ist keine Klimora Parameter Datei !"), path, status);
         return;
     }
-    fileName = path;
-    params = record;
     recordToForm();
     markFormUnchanged();
-    rememberRecentFile(path);
 }
 
 void MainWindow::s_newProject()
 {
-    if (!confirmDiscardChanges(tr("Verwerfen und neu beginnen?")))
+    if (!session->confirmDiscardChanges(valuesToRecord(formValues()),
+                                        tr("Verwerfen und neu beginnen?")))
         return;
     params = defaultParameterSet();
     recordToForm();
@@ -57,29 +83,23 @@ void MainWindow::s_openRecent(const QString &path)
     if (!QFileInfo::exists(path)) {
         // A card that is not inserted comes back; a project file that is gone does not.
         if (isCardFile(path)) {
-            showStatusNote(tr("SD-Karte nicht gefunden: %1").arg(QDir::toNativeSeparators(path)));
+            showStatusNote(FileSession::cardMissingText(path));
         } else {
-            recentFiles = RecentFiles::removed(recentFiles, path);
-            fillRecentMenu();
-            showStatusNote(tr("Datei nicht gefunden, aus der Liste entfernt: %1")
-                               .arg(QDir::toNativeSeparators(path)));
+            session->forgetRecent(path);
+            showStatusNote(FileSession::recentGoneText(path));
         }
         return;
     }
-    if (!confirmDiscardChanges(tr("Verwerfen und eine Datei öffnen?")))
+    if (!session->confirmDiscardChanges(valuesToRecord(formValues()),
+                                        tr("Verwerfen und eine Datei öffnen?")))
         return;
     openProjectFile(path);
-}
-
-void MainWindow::rememberRecentFile(const QString &path)
-{
-    recentFiles = RecentFiles::added(recentFiles, path);
-    fillRecentMenu();
 }
 
 void MainWindow::fillRecentMenu()
 {
     menuRecent->clear();
+    const QStringList &recentFiles = session->recentFiles();
     for (int index = 0; index < recentFiles.size(); ++index) {
         const QString path = recentFiles.at(index);
         QAction *action = menuRecent->addAction(RecentFiles::entryText(index + 1, path));
@@ -98,27 +118,22 @@ void MainWindow::s_saveProject(QString *fName)
     }
     formToRecord();
     if (!fName && isCardFile(target)) {
-        switch (confirmCardOverwrite(target)) {
-        case CardAnswer::SaveAs:
+        switch (session->confirmCardOverwrite(target, params)) {
+        case FileSession::CardAnswer::SaveAs:
             s_saveProjectAs();
             return;
-        case CardAnswer::Cancel:
+        case FileSession::CardAnswer::Cancel:
             return;
-        case CardAnswer::Overwrite:
+        case FileSession::CardAnswer::Overwrite:
             break;
         }
         if (!confirmStartTime())
             return;
         formToRecord();
     }
-    const FileStatus status = writeParameterFile(target, params);
+    const FileStatus status = session->write(target, params, valuesToRecord(formValues()));
     if (status.ok()) {
-        markFormUnchanged();
-        rememberRecentFile(target);
-        const QString shown = QDir::toNativeSeparators(target);
-        showStatusNote(isCardFile(target)
-                           ? tr("Auf SD-Karte geschrieben und geprüft: %1").arg(shown)
-                           : tr("Gespeichert: %1").arg(shown));
+        showStatusNote(FileSession::writtenText(target));
     } else {
         showFileError(this, tr("Fehler beim Schreiben der Datei !"), target, status);
     }
@@ -127,8 +142,7 @@ void MainWindow::s_saveProject(QString *fName)
 
 void MainWindow::s_saveProjectAs()
 {
-    const QString offered =
-        QDir(projectDir).filePath(offeredProjectName(fileName, ui.editPlace->text()));
+    const QString offered = session->offeredProjectPath(projectDir, ui.editPlace->text());
     const QString path =
         askSaveFileName(this, tr("Datei speichern"), offered, tr("Klimora Parameter Datei (*.dat)"),
                         QStringLiteral("dat"));

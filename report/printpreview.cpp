@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 #include "app/savefiledialog.h"
 #include "params/currentfile.h"
+#include "params/filesession.h"
 #include "params/filewrite.h"
 #include "report/reportlayout.h"
 
@@ -186,7 +187,7 @@ void MainWindow::s_exportPDF()
     // the root or nowhere.
     const QString folder =
         !projectDir.isEmpty() && QFileInfo(projectDir).isDir() ? projectDir : homeDir;
-    printer.setOutputFileName(offeredPdfPath(fileName, ui.editPlace->text(), folder));
+    printer.setOutputFileName(session->offeredPdfPath(folder, ui.editPlace->text()));
     setReportMetadata(&printer);
     printer.setResolution(Report::Resolution);
     runPreview(this, &printer, tr("Klimora PDF Vorschau"),

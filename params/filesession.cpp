@@ -1,0 +1,177 @@
+#include "params/filesession.h"
+
+#include "params/currentfile.h"
+#include "params/parameterfile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+
+#include <cstring>
+
+namespace {
+
+// „Keller“ (Keller Nord), or only the name when there is no place.
+QString deviceText(const ParameterSet &record)
+{
+    const QString name = readLatin1(record.name, Record::NameWidth);
+    const QString place = readLatin1(record.place, Record::PlaceWidth);
+    QString text = QStringLiteral("\u201e") + name + QStringLiteral("\u201c");
+    if (!place.isEmpty())
+        text += QStringLiteral(" (") + place + QLatin1Char(')');
+    return text;
+}
+
+} // namespace
+
+FileSession::FileSession(QWidget *window)
+    : QObject(window), window(window), baseline(zeroParameterSet())
+{
+}
+
+bool FileSession::isCard() const
+{
+    return isCardFile(path);
+}
+
+QString FileSession::windowTitle() const
+{
+    return windowTitleFor(path);
+}
+
+void FileSession::markUnchanged(const ParameterSet &form)
+{
+    baseline = form;
+}
+
+bool FileSession::isModified(const ParameterSet &form) const
+{
+    // Compared as collected, so what the record cannot tell apart is no change.
+    return std::memcmp(&form, &baseline, sizeof form) != 0;
+}
+
+void FileSession::setRecentFiles(const QStringList &stored)
+{
+    recent = RecentFiles::fromStored(stored);
+    emit recentFilesChanged();
+}
+
+void FileSession::rememberRecent(const QString &file)
+{
+    recent = RecentFiles::added(recent, file);
+    emit recentFilesChanged();
+}
+
+void FileSession::forgetRecent(const QString &file)
+{
+    recent = RecentFiles::removed(recent, file);
+    emit recentFilesChanged();
+}
+
+QString FileSession::offeredProjectPath(const QString &folder, const QString &place) const
+{
+    return QDir(folder).filePath(offeredProjectName(path, place));
+}
+
+QString FileSession::offeredPdfPath(const QString &folder, const QString &place) const
+{
+    return ::offeredPdfPath(path, place, folder);
+}
+
+FileStatus FileSession::open(const QString &file, ParameterSet *record, const ParameterSet &form)
+{
+    // A refused file never becomes the target of "Speichern".
+    ParameterSet read = form;
+    const FileStatus status = readParameterFile(file, &read);
+    if (!status.ok())
+        return status;
+    path = file;
+    *record = read;
+    rememberRecent(file);
+    return status;
+}
+
+FileStatus FileSession::write(const QString &target, const ParameterSet &record,
+                              const ParameterSet &form)
+{
+    const FileStatus status = writeParameterFile(target, record);
+    if (status.ok()) {
+        markUnchanged(form);
+        rememberRecent(target);
+    }
+    return status;
+}
+
+bool FileSession::confirmDiscardChanges(const ParameterSet &form, const QString &question) const
+{
+    if (!isModified(form))
+        return true;
+    return QMessageBox::question(window, tr("Ungespeicherte Änderungen"),
+                                 tr("Die Änderungen im Formular sind nicht gespeichert.") +
+                                     QLatin1Char('\n') + question,
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+FileSession::CardAnswer FileSession::confirmCardOverwrite(const QString &file,
+                                                          const ParameterSet &form) const
+{
+    ParameterSet onCard = zeroParameterSet();
+    if (!cardHoldsOtherDevice(file, form, &onCard))
+        return CardAnswer::Overwrite;
+
+    QMessageBox box(QMessageBox::Warning, tr("SD-Karte"),
+                    tr("Auf der Karte %1 steht die Konfiguration für %2.\nMit %3 überschreiben?")
+                        .arg(QDir::toNativeSeparators(file), deviceText(onCard), deviceText(form)),
+                    QMessageBox::NoButton, window);
+    QPushButton *overwrite = box.addButton(tr("Überschreiben"), QMessageBox::AcceptRole);
+    QPushButton *saveAs = box.addButton(tr("Speichern unter…"), QMessageBox::ActionRole);
+    QPushButton *cancel = box.addButton(tr("Abbrechen"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == overwrite)
+        return CardAnswer::Overwrite;
+    if (box.clickedButton() == saveAs)
+        return CardAnswer::SaveAs;
+    return CardAnswer::Cancel;
+}
+
+FileSession::StartAnswer FileSession::confirmStartTime(const QDateTime &start, const QDateTime &now,
+                                                       const QString &shown) const
+{
+    if (!startIsStale(start, now))
+        return StartAnswer::Keep;
+    QMessageBox box(QMessageBox::Question, tr("Einlegezeitpunkt"),
+                    tr("Der Einlegezeitpunkt %1 liegt mehr als 10 Minuten zurück.\n"
+                       "Das Gerät stellt beim Einlegen der SD-Karte seine Uhr danach.")
+                        .arg(shown),
+                    QMessageBox::Cancel, window);
+    QPushButton *setNow = box.addButton(tr("Auf jetzt setzen"), QMessageBox::AcceptRole);
+    QPushButton *keep = box.addButton(tr("Beibehalten"), QMessageBox::AcceptRole);
+    box.setDefaultButton(setNow);
+    box.exec();
+    if (box.clickedButton() == setNow)
+        return StartAnswer::SetNow;
+    return box.clickedButton() == keep ? StartAnswer::Keep : StartAnswer::Cancel;
+}
+
+QString FileSession::writtenText(const QString &file)
+{
+    const QString shown = QDir::toNativeSeparators(file);
+    return isCardFile(file) ? tr("Auf SD-Karte geschrieben und geprüft: %1").arg(shown)
+                            : tr("Gespeichert: %1").arg(shown);
+}
+
+QString FileSession::cardMissingText(const QString &file)
+{
+    return tr("SD-Karte nicht gefunden: %1").arg(QDir::toNativeSeparators(file));
+}
+
+QString FileSession::recentGoneText(const QString &file)
+{
+    return tr("Datei nicht gefunden, aus der Liste entfernt: %1")
+        .arg(QDir::toNativeSeparators(file));
+}

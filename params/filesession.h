@@ -1,0 +1,95 @@
+#ifndef KLIMORA_FILESESSION_H
+#define KLIMORA_FILESESSION_H
+
+// The file a window works on: its path and kind, the form as it was when
+// last opened, saved or exported, the recently used files, the names offered
+// for saving, the questions before a file is replaced or a logger started,
+// and the status texts after a write. Holds no form: a window hands in the
+// record it has collected, so any window can write a card with the same
+// checks and questions.
+
+#include "params/filefailure.h"
+#include "params/parameterset.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QDateTime;
+class QWidget;
+
+class FileSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `window` is the parent of every question.
+    explicit FileSession(QWidget *window);
+
+    // The current file, the target of "Speichern"; empty when there is none.
+    // Writable, so that a caller can aim a write at it by address.
+    QString &currentPath() { return path; }
+    const QString &currentPath() const { return path; }
+    bool isCard() const;
+    // The window's title for the current file, with the "[*]" placeholder.
+    QString windowTitle() const;
+
+    // `form` as collected becomes the state that needs no saving.
+    void markUnchanged(const ParameterSet &form);
+    bool isModified(const ParameterSet &form) const;
+
+    // Newest first, at most RecentFiles::Limit absolute paths.
+    const QStringList &recentFiles() const { return recent; }
+    void setRecentFiles(const QStringList &stored);
+    void rememberRecent(const QString &path);
+    void forgetRecent(const QString &path);
+
+    // The name "Speichern unter" offers in `folder`, and the PDF's.
+    QString offeredProjectPath(const QString &folder, const QString &place) const;
+    QString offeredPdfPath(const QString &folder, const QString &place) const;
+
+    // Reads `path` into `record`; only a good file becomes current. Whether
+    // the project folder follows the file is the caller's: `status` says.
+    FileStatus open(const QString &path, ParameterSet *record, const ParameterSet &form);
+    // Writes `record` to `target`, verified; on success `form` becomes the
+    // unchanged state and `target` the newest recent file.
+    FileStatus write(const QString &target, const ParameterSet &record, const ParameterSet &form);
+
+    // Each returns whether the command goes on; only asks when there is
+    // something to lose.
+    bool confirmDiscardChanges(const ParameterSet &form, const QString &question) const;
+    enum class CardAnswer
+    {
+        Overwrite,
+        SaveAs,
+        Cancel
+    };
+    // Asks only when the card file at `path` holds another device's record.
+    CardAnswer confirmCardOverwrite(const QString &path, const ParameterSet &form) const;
+    enum class StartAnswer
+    {
+        SetNow,
+        Keep,
+        Cancel
+    };
+    // Asks only when `start` lies more than 10 minutes before `now`; `shown`
+    // is the start as the window shows it.
+    StartAnswer confirmStartTime(const QDateTime &start, const QDateTime &now,
+                                 const QString &shown) const;
+
+    // Status texts.
+    static QString writtenText(const QString &path);
+    static QString cardMissingText(const QString &path);
+    static QString recentGoneText(const QString &path);
+
+signals:
+    void recentFilesChanged();
+
+private:
+    QWidget *window;
+    QString path;
+    ParameterSet baseline;
+    QStringList recent;
+};
+
+#endif
