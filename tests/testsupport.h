@@ -1,8 +1,6 @@
 #ifndef KLIMORA_TESTSUPPORT_H
 #define KLIMORA_TESTSUPPORT_H
 
-#include "app/toolkitcompat.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QGridLayout>
@@ -262,7 +260,6 @@ private:
     {                                                                                              \
         TestSupport::prepareEnvironment();                                                         \
         QApplication app(argc, argv);                                                              \
-        matchQt5LineHeights();                                                                     \
         TestSupport::pointSettingsToSandbox();                                                     \
         TestObject tc;                                                                             \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
