@@ -14,7 +14,6 @@ int main(int argc, char *argv[])
     applyScalePolicy(argc, argv);
 
     QApplication app(argc, argv);
-    matchQt5LineHeights();
     MainWindow window;
     window.show();
     window.readSettings();

@@ -15,25 +15,11 @@ void prepareScreenScaling();
 // object exists.
 void prepareWindowSurfaces();
 
-// Text rows as high as under Qt 5. For a TrueType font Qt 5 rounds a line's
-// ascent and descent up, Qt 6 rounds them to the nearest pixel: with the
-// usual 9-point desktop font every label, field and group-box title came out
-// a pixel lower and the main window 18 pixels shorter. Under Qt 6 at a device
-// pixel ratio of 1 this puts a style over the application's own that gives
-// each text row the missing pixel; under Qt 5 it does nothing. After the
-// application object exists.
-void matchQt5LineHeights();
-
-class QFont;
 class QLabel;
 class QMouseEvent;
 class QPixmap;
 class QPoint;
 class QString;
-
-// How many pixels a line of `font` is lower than Qt 5 makes it: 0 under Qt 5
-// and for fonts other than TrueType.
-int missingLineHeight(const QFont &font);
 
 // The folder of the toolkit's own translation catalogues.
 QString toolkitTranslationsPath();
@@ -44,13 +30,18 @@ QPixmap labelPixmap(const QLabel *label);
 // Where a mouse event happened, in the receiving widget's coordinates.
 QPoint mousePosition(const QMouseEvent *event);
 
-// Qt 5's save dialog adds no default suffix to a name typed into a folder
-// whose name holds a dot, so the program adds it and asks about replacing;
-// Qt 6's adds it and asks itself, and on "No" stays open as it does elsewhere.
 // Without Xft.dpi, Qt 5 scales by the X screen's own resolution; Qt 6 does
 // not look at it.
 constexpr bool toolkitReadsScreenDpi = QT_VERSION < QT_VERSION_CHECK(6, 0, 0);
 
+// Qt 5's save dialog adds no default suffix to a name typed into a folder
+// whose name holds a dot, so the program adds it and asks about replacing;
+// Qt 6's adds it and asks itself, and on "No" stays open as it does elsewhere.
 constexpr bool saveDialogSuffixesDottedFolders = QT_VERSION >= QT_VERSION_CHECK(6, 0, 0);
+
+// Qt 5 rounds a TrueType line's ascent and descent up, Qt 6 its height to
+// the nearest pixel. The windows' pixel sizes at 96 dpi are Qt 5's; under
+// Qt 6 text rows, and the windows built of them, come out a little lower.
+constexpr bool lineHeightsRoundedUp = QT_VERSION < QT_VERSION_CHECK(6, 0, 0);
 
 #endif

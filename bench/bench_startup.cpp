@@ -60,7 +60,6 @@ int runApp(int argc, char **argv)
 {
     prepareWindowSurfaces();
     QApplication app(argc, argv);
-    matchQt5LineHeights();
     MainWindow window;
     window.show();
     window.readSettings();

@@ -1,7 +1,6 @@
 #ifndef KLIMORA_TESTSUPPORT_H
 #define KLIMORA_TESTSUPPORT_H
 
-#include "app/toolkitcompat.h"
 #include "coretestsupport.h"
 
 #include <QApplication>
@@ -150,7 +149,6 @@ inline void runAgainOnXDisplay(const char *testClass, const XDisplay &display)
     {                                                                                              \
         TestSupport::prepareEnvironment();                                                         \
         QApplication app(argc, argv);                                                              \
-        matchQt5LineHeights();                                                                     \
         TestSupport::pointSettingsToSandbox();                                                     \
         TestObject tc;                                                                             \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \

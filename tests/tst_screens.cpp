@@ -158,10 +158,11 @@ void TestScreens::exactAtOrdinaryResolution()
     QCOMPARE(window->logicalDpiY(), 96);
     QTRY_COMPARE(window->geometry(),
                  QRect(71, 115, 482, qMax(584, window->minimumSize().height())));
-    // Both toolkit versions stack the form's text rows to the same height; the
-    // figures are those of the usual desktop font, 9-point DejaVu Sans.
+    // The figures are those of the usual desktop font, 9-point DejaVu Sans;
+    // where lines are rounded to the nearest pixel tst_textfit checks the fit.
     const QFontInfo font(window->font());
-    if (font.family() == QStringLiteral("DejaVu Sans") && font.pointSize() == 9)
+    if (lineHeightsRoundedUp && font.family() == QStringLiteral("DejaVu Sans") &&
+        font.pointSize() == 9)
         QTRY_COMPARE(window->size(), QSize(482, 665));
 
     const Shown help = whileModal([&] { window->s_help(); });
@@ -328,7 +329,6 @@ int main(int argc, char *argv[])
     prepareWindowSurfaces();
     applyScalePolicy(argc, argv);
     QApplication app(argc, argv);
-    matchQt5LineHeights();
     TestSupport::pointSettingsToSandbox();
     TestScreens tc;
     QTEST_SET_MAIN_SOURCE_PATH
