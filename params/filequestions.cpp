@@ -1,11 +1,10 @@
 #include "app/mainwindow.h"
+#include "app/messagebox.h"
 #include "params/currentfile.h"
 #include "params/parameterfile.h"
 #include "params/recordvalues.h"
 
 #include <QDir>
-#include <QMessageBox>
-#include <QPushButton>
 
 void MainWindow::markFormUnchanged()
 {
@@ -17,11 +16,11 @@ bool MainWindow::confirmDiscardChanges(const QString &question)
 {
     if (!isFormModified())
         return true;
-    return QMessageBox::question(this, tr("Ungespeicherte Änderungen"),
-                                 tr("Die Änderungen im Formular sind nicht gespeichert.") +
-                                     QLatin1Char('\n') + question,
-                                 QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    return showMessage(this, QMessageBox::Question, tr("Ungespeicherte Änderungen"),
+                       tr("Die Änderungen im Formular sind nicht gespeichert.") +
+                           QLatin1Char('\n') + question,
+                       {standardButton(QMessageBox::Yes), standardButton(QMessageBox::No)}, 1,
+                       1) == 0;
 }
 
 namespace {
@@ -45,20 +44,17 @@ MainWindow::CardAnswer MainWindow::confirmCardOverwrite(const QString &path)
     if (!cardHoldsOtherDevice(path, params, &onCard))
         return CardAnswer::Overwrite;
 
-    QMessageBox box(
-        QMessageBox::Warning, tr("SD-Karte"),
+    const int answer = showMessage(
+        this, QMessageBox::Warning, tr("SD-Karte"),
         tr("Auf der Karte %1 steht die Konfiguration für %2.\nMit %3 überschreiben?")
             .arg(QDir::toNativeSeparators(path), deviceText(onCard), deviceText(params)),
-        QMessageBox::NoButton, this);
-    QPushButton *overwrite = box.addButton(tr("Überschreiben"), QMessageBox::AcceptRole);
-    QPushButton *saveAs = box.addButton(tr("Speichern unter…"), QMessageBox::ActionRole);
-    QPushButton *cancel = box.addButton(tr("Abbrechen"), QMessageBox::RejectRole);
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() == overwrite)
+        {{tr("Überschreiben"), QMessageBox::AcceptRole},
+         {tr("Speichern unter…"), QMessageBox::ActionRole},
+         {tr("Abbrechen"), QMessageBox::RejectRole}},
+        2, 2);
+    if (answer == 0)
         return CardAnswer::Overwrite;
-    if (box.clickedButton() == saveAs)
+    if (answer == 1)
         return CardAnswer::SaveAs;
     return CardAnswer::Cancel;
 }
@@ -74,19 +70,19 @@ bool MainWindow::confirmStartTime()
                               ? ui.editDate->specialValueText()
                               : start.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
 
-    QMessageBox box(QMessageBox::Question, tr("Einlegezeitpunkt"),
+    const int answer =
+        showMessage(this, QMessageBox::Question, tr("Einlegezeitpunkt"),
                     tr("Der Einlegezeitpunkt %1 liegt mehr als 10 Minuten zurück.\n"
                        "Das Gerät stellt beim Einlegen der SD-Karte seine Uhr danach.")
                         .arg(shown),
-                    QMessageBox::Cancel, this);
-    QPushButton *setNow = box.addButton(tr("Auf jetzt setzen"), QMessageBox::AcceptRole);
-    QPushButton *keep = box.addButton(tr("Beibehalten"), QMessageBox::AcceptRole);
-    box.setDefaultButton(setNow);
-    box.exec();
-    if (box.clickedButton() == setNow) {
+                    {standardButton(QMessageBox::Cancel),
+                     {tr("Auf jetzt setzen"), QMessageBox::AcceptRole},
+                     {tr("Beibehalten"), QMessageBox::AcceptRole}},
+                    1, 0);
+    if (answer == 1) {
         ui.editDate->setDate(now.date());
         ui.editTime->setTime(now.time());
         return true;
     }
-    return box.clickedButton() == keep;
+    return answer == 2;
 }
