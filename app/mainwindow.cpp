@@ -4,6 +4,7 @@
 #include "app/datestepfilter.h"
 #include "app/latin1validator.h"
 #include "app/mainformaccessibility.h"
+#include "app/messagebox.h"
 #include "app/screenfit.h"
 #include "app/windowdocking.h"
 #include "dialogs/aboutdialogclass.h"
@@ -21,7 +22,6 @@
 #include <QMenu>
 #include <QStatusBar>
 
-#include <QMessageBox>
 #include <QScrollArea>
 #include <csignal>
 
@@ -191,7 +191,8 @@ void MainWindow::openCommandLineFile(const QList<QByteArray> &arguments)
 {
     const StartFile start = startFileFromArguments(arguments);
     if (!start.problem.isEmpty())
-        QMessageBox::critical(this, tr("Fehler"), start.problem);
+        showMessage(this, QMessageBox::Critical, tr("Fehler"), start.problem,
+                    {standardButton(QMessageBox::Ok)}, 0, 0);
     else if (!start.path.isEmpty())
         openProjectFile(start.path);
 }

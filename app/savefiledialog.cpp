@@ -1,10 +1,10 @@
 #include "app/savefiledialog.h"
 
+#include "app/messagebox.h"
 #include "params/filewrite.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 
 QString askSaveFileName(QWidget *parent, const QString &title, const QString &start,
                         const QString &filter, const QString &suffix)
@@ -22,11 +22,10 @@ QString askSaveFileName(QWidget *parent, const QString &title, const QString &st
     // and then has not asked about the final name either.
     const QString path = withDefaultSuffix(chosen, suffix);
     if (path != chosen && QFileInfo::exists(path) &&
-        QMessageBox::warning(parent, dialog.windowTitle(),
-                             QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
-                                 .arg(QFileInfo(path).fileName()),
-                             QMessageBox::Yes | QMessageBox::No,
-                             QMessageBox::No) != QMessageBox::Yes)
+        showMessage(parent, QMessageBox::Warning, dialog.windowTitle(),
+                    QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                        .arg(QFileInfo(path).fileName()),
+                    {standardButton(QMessageBox::Yes), standardButton(QMessageBox::No)}, 1, 1) != 0)
         return QString();
     return path;
 }

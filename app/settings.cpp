@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "app/messagebox.h"
 #include "app/screenfit.h"
 #include "app/settingsdefaults.h"
 #include "app/settingsstore.h"
@@ -11,7 +12,6 @@
 #include <QDate>
 #include <QDir>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
 #include <QTime>
@@ -104,7 +104,8 @@ void MainWindow::writeSettings()
 
     // The form may hold edits that exist nowhere else.
     if (!storeSettings(file, values).ok())
-        QMessageBox::warning(this, tr("Fehler"),
-                             tr("Die Einstellungen konnten nicht in „%1“ gespeichert werden.")
-                                 .arg(QDir::toNativeSeparators(file)));
+        showMessage(this, QMessageBox::Warning, tr("Fehler"),
+                    tr("Die Einstellungen konnten nicht in „%1“ gespeichert werden.")
+                        .arg(QDir::toNativeSeparators(file)),
+                    {standardButton(QMessageBox::Ok)}, 0, 0);
 }

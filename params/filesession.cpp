@@ -1,12 +1,11 @@
 #include "params/filesession.h"
 
+#include "app/messagebox.h"
 #include "params/currentfile.h"
 #include "params/parameterfile.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QWidget>
 
 #include <cstring>
@@ -108,11 +107,11 @@ bool FileSession::confirmDiscardChanges(const ParameterSet &form, const QString 
 {
     if (!isModified(form))
         return true;
-    return QMessageBox::question(window, tr("Ungespeicherte Änderungen"),
-                                 tr("Die Änderungen im Formular sind nicht gespeichert.") +
-                                     QLatin1Char('\n') + question,
-                                 QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    return showMessage(window, QMessageBox::Question, tr("Ungespeicherte Änderungen"),
+                       tr("Die Änderungen im Formular sind nicht gespeichert.") +
+                           QLatin1Char('\n') + question,
+                       {standardButton(QMessageBox::Yes), standardButton(QMessageBox::No)}, 1,
+                       1) == 0;
 }
 
 FileSession::CardAnswer FileSession::confirmCardOverwrite(const QString &file,
@@ -122,19 +121,17 @@ FileSession::CardAnswer FileSession::confirmCardOverwrite(const QString &file,
     if (!cardHoldsOtherDevice(file, form, &onCard))
         return CardAnswer::Overwrite;
 
-    QMessageBox box(QMessageBox::Warning, tr("SD-Karte"),
+    const int answer =
+        showMessage(window, QMessageBox::Warning, tr("SD-Karte"),
                     tr("Auf der Karte %1 steht die Konfiguration für %2.\nMit %3 überschreiben?")
                         .arg(QDir::toNativeSeparators(file), deviceText(onCard), deviceText(form)),
-                    QMessageBox::NoButton, window);
-    QPushButton *overwrite = box.addButton(tr("Überschreiben"), QMessageBox::AcceptRole);
-    QPushButton *saveAs = box.addButton(tr("Speichern unter…"), QMessageBox::ActionRole);
-    QPushButton *cancel = box.addButton(tr("Abbrechen"), QMessageBox::RejectRole);
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() == overwrite)
+                    {{tr("Überschreiben"), QMessageBox::AcceptRole},
+                     {tr("Speichern unter…"), QMessageBox::ActionRole},
+                     {tr("Abbrechen"), QMessageBox::RejectRole}},
+                    2, 2);
+    if (answer == 0)
         return CardAnswer::Overwrite;
-    if (box.clickedButton() == saveAs)
+    if (answer == 1)
         return CardAnswer::SaveAs;
     return CardAnswer::Cancel;
 }
@@ -144,18 +141,18 @@ FileSession::StartAnswer FileSession::confirmStartTime(const QDateTime &start, c
 {
     if (!startIsStale(start, now))
         return StartAnswer::Keep;
-    QMessageBox box(QMessageBox::Question, tr("Einlegezeitpunkt"),
+    const int answer =
+        showMessage(window, QMessageBox::Question, tr("Einlegezeitpunkt"),
                     tr("Der Einlegezeitpunkt %1 liegt mehr als 10 Minuten zurück.\n"
                        "Das Gerät stellt beim Einlegen der SD-Karte seine Uhr danach.")
                         .arg(shown),
-                    QMessageBox::Cancel, window);
-    QPushButton *setNow = box.addButton(tr("Auf jetzt setzen"), QMessageBox::AcceptRole);
-    QPushButton *keep = box.addButton(tr("Beibehalten"), QMessageBox::AcceptRole);
-    box.setDefaultButton(setNow);
-    box.exec();
-    if (box.clickedButton() == setNow)
+                    {standardButton(QMessageBox::Cancel),
+                     {tr("Auf jetzt setzen"), QMessageBox::AcceptRole},
+                     {tr("Beibehalten"), QMessageBox::AcceptRole}},
+                    1, 0);
+    if (answer == 1)
         return StartAnswer::SetNow;
-    return box.clickedButton() == keep ? StartAnswer::Keep : StartAnswer::Cancel;
+    return answer == 2 ? StartAnswer::Keep : StartAnswer::Cancel;
 }
 
 QString FileSession::writtenText(const QString &file)

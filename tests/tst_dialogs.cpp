@@ -1,3 +1,4 @@
+#include "modaldialogs.h"
 #include "testsupport.h"
 
 #include "app/mainwindow.h"
@@ -14,21 +15,10 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
-#include <QTimer>
-
-#include <functional>
 
 // The dialog classes run modally inside their constructors; every test answers
 // them from the nested event loop.
 namespace {
-
-using ModalAction = std::function<void(QWidget *)>;
-
-// Hands the dialog that is modal when the event loop next turns to action.
-void whenModal(QObject *context, ModalAction action)
-{
-    QTimer::singleShot(0, context, [action] { action(QApplication::activeModalWidget()); });
-}
 
 QPushButton *button(QWidget *dialog, const char *name)
 {
@@ -71,7 +61,6 @@ class TestDialogs : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
     void okClosesOnPress_data();
@@ -93,32 +82,18 @@ private slots:
     void dialogsMakeRoomForLargeFont();
 
 private:
-    // Closes whatever is still modal, so a failed answer cannot hang the run.
-    QTimer watchdog;
-    bool watchdogFired = false;
+    ModalDialogs *dialogs = nullptr;
 };
-
-void TestDialogs::initTestCase()
-{
-    watchdog.setSingleShot(true);
-    watchdog.setInterval(10000);
-    connect(&watchdog, &QTimer::timeout, this, [this] {
-        watchdogFired = true;
-        for (int i = 0; i < 10 && QApplication::activeModalWidget(); ++i)
-            QApplication::activeModalWidget()->close();
-    });
-}
 
 void TestDialogs::init()
 {
-    watchdogFired = false;
-    watchdog.start();
+    dialogs = new ModalDialogs;
 }
 
+// Fails the test for a dialog left open or never shown.
 void TestDialogs::cleanup()
 {
-    watchdog.stop();
-    QVERIFY2(!watchdogFired, "a dialog had to be closed by the watchdog");
+    delete dialogs;
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -140,7 +115,7 @@ void TestDialogs::okClosesOnPress()
     bool visibleAfterPress = true;
     QWidget *modalAfterPress = nullptr;
     QPointer<QPushButton> ok;
-    whenModal(this, [&](QWidget *modal) {
+    dialogs->next([&](QWidget *modal) {
         shown = modal;
         visibleBefore = modal && modal->isVisible();
         ok = button(modal, "buttonOK");
@@ -188,10 +163,8 @@ void TestDialogs::closeKeys()
     QFETCH(bool, escape);
 
     QPointer<QWidget> shown;
-    whenModal(this, [&](QWidget *modal) {
+    dialogs->next([&](QWidget *modal) {
         shown = modal;
-        if (!modal)
-            return;
         if (escape)
             QTest::keyClick(modal, Qt::Key_Escape);
         else
@@ -233,9 +206,7 @@ void TestDialogs::secretOrder()
     QPointer<QWidget> lastHidden;
     QStringList problems;
     const auto answerHidden = [&](QWidget *about) {
-        whenModal(this, [&, about](QWidget *inner) {
-            if (!inner || inner == about)
-                return; // this click opened nothing
+        dialogs->next([&, about](QWidget *inner) {
             ++hiddenOpenings;
             lastHidden = inner;
             if (!qobject_cast<HiddenDialogClass *>(inner))
@@ -250,7 +221,7 @@ void TestDialogs::secretOrder()
 
     for (const QString &session : clicks.split(QLatin1Char('|'))) {
         QPointer<QWidget> about;
-        whenModal(this, [&](QWidget *modal) {
+        dialogs->next([&](QWidget *modal) {
             about = modal;
             for (const QChar c : session) {
                 QPushButton *screw = button(modal, qPrintable(QStringLiteral("hiddenButton") + c));
@@ -261,8 +232,8 @@ void TestDialogs::secretOrder()
                 const int before = hiddenOpenings;
                 answerHidden(modal);
                 QTest::mouseClick(screw, Qt::LeftButton);
-                // An answer this click did not use must not linger for the next.
-                QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+                // A click that opened nothing leaves its answer for no one.
+                dialogs->dropPending();
                 opened += hiddenOpenings > before ? QLatin1Char('1') : QLatin1Char('0');
                 if (lastHidden)
                     problems << QStringLiteral("hidden dialog outlived its closing");
@@ -282,7 +253,7 @@ void TestDialogs::secretOrder()
 void TestDialogs::licenceNotBeforeFirstPress()
 {
     bool licenceSeen = true;
-    whenModal(this, [&](QWidget *about) {
+    dialogs->next([&](QWidget *about) {
         licenceSeen = licenceOf(about) != nullptr;
         pressOk(about);
     });
@@ -298,7 +269,7 @@ void TestDialogs::licenceWindow()
     QString title;
     QSize size;
     QString text;
-    whenModal(this, [&](QWidget *about) {
+    dialogs->next([&](QWidget *about) {
         QTest::mouseClick(button(about, "buttonLicence"), Qt::LeftButton);
         licence = licenceOf(about);
         if (licence) {
@@ -355,7 +326,7 @@ void TestDialogs::licenceReuse()
         QString htmlAfter;
     } seen;
 
-    whenModal(this, [&](QWidget *about) {
+    dialogs->next([&](QWidget *about) {
         QPushButton *lizenz = button(about, "buttonLicence");
         QTest::mouseClick(lizenz, Qt::LeftButton);
         seen.first = licenceOf(about);
@@ -406,7 +377,7 @@ void TestDialogs::licenceGoneWithAbout()
 {
     QPointer<QMainWindow> licence;
     bool openWhileAbout = false;
-    whenModal(this, [&](QWidget *about) {
+    dialogs->next([&](QWidget *about) {
         QTest::mouseClick(button(about, "buttonLicence"), Qt::LeftButton);
         licence = licenceOf(about);
         openWhileAbout = licence && licence->isVisible();
@@ -444,7 +415,7 @@ void TestDialogs::licenceLinkNotFollowed()
     QString htmlAfter;
     QUrl source;
     QString problem;
-    whenModal(this, [&](QWidget *about) {
+    dialogs->next([&](QWidget *about) {
         QTest::mouseClick(button(about, "buttonLicence"), Qt::LeftButton);
         QMainWindow *licence = licenceOf(about);
         QTextBrowser *browser = browserOf(licence);
@@ -521,7 +492,7 @@ void TestDialogs::mainWindowOpensFreshDialogs()
 
     for (int opening = 1; opening <= 2; ++opening) {
         QPointer<QWidget> shown;
-        whenModal(this, [&](QWidget *modal) {
+        dialogs->next([&](QWidget *modal) {
             shown = modal;
             pressOk(modal);
         });
@@ -558,9 +529,7 @@ void TestDialogs::dialogsMakeRoomForLargeFont()
 
     QSize shown;
     QStringList cut;
-    whenModal(this, [&](QWidget *modal) {
-        if (!modal)
-            return;
+    dialogs->next([&](QWidget *modal) {
         shown = modal->size();
         for (QLabel *label : modal->findChildren<QLabel *>()) {
             const QSize needed = label->sizeHint();

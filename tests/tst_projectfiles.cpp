@@ -1,7 +1,9 @@
 #include "app/mainwindow.h"
 #include "app/toolkitcompat.h"
+#include "modaldialogs.h"
 #include "params/filewrite.h"
 #include "params/parameterfile.h"
+#include "questions.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>
@@ -11,15 +13,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTimeEdit>
-#include <QTimer>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <thread>
 
@@ -33,10 +32,6 @@ Q_DECLARE_METATYPE(FileFailure)
 
 namespace {
 
-// Answers the modal dialogs a slot opens, in the order they are expected,
-// from inside the slot's own modal event loop. Any modal widget left
-// unanswered for a few seconds is closed and reported, so a wrong or missing
-// dialog fails the test instead of hanging it.
 // Types the whole path into the dialog's name field, as a user can.
 // selectFile() would change the folder asynchronously and race with the
 // dialog's own loading of it.
@@ -48,131 +43,6 @@ void typePath(QFileDialog *dialog, const QString &path)
     else
         dialog->selectFile(path);
 }
-
-class ModalAnswers : public QObject
-{
-public:
-    ModalAnswers()
-    {
-        connect(&poll, &QTimer::timeout, this, &ModalAnswers::check);
-        poll.start(10);
-    }
-
-    void expectFileDialog(std::function<void(QFileDialog *)> answer)
-    {
-        queue.append([answer](QWidget *w) {
-            auto *dialog = qobject_cast<QFileDialog *>(w);
-            if (dialog)
-                answer(dialog);
-            return dialog != nullptr;
-        });
-    }
-
-    // Records title, text and icon, then presses OK.
-    void expectMessageBox(QString *title, QString *text, QMessageBox::Icon *icon)
-    {
-        queue.append([this, title, text, icon](QWidget *w) {
-            auto *box = qobject_cast<QMessageBox *>(w);
-            if (!box)
-                return false;
-            *title = box->windowTitle();
-            *text = box->text();
-            *icon = box->icon();
-            informative = box->informativeText();
-            if (box->standardButtons() != QMessageBox::Ok)
-                unexpected.append(QStringLiteral("buttons other than OK"));
-            box->button(QMessageBox::Ok)->click();
-            return true;
-        });
-    }
-
-    // Types the name and accepts from the event loop, not from inside this
-    // poll: a question the dialog asks within its accept() is then answered
-    // by the next expectation.
-    void expectSaveName(const QString &file)
-    {
-        queue.append([this, file](QWidget *w) {
-            auto *dialog = qobject_cast<QFileDialog *>(w);
-            if (!dialog)
-                return false;
-            typePath(dialog, file);
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-            answeredOnce = true;
-            return true;
-        });
-    }
-
-    // Records title and text of a question box and presses the button that
-    // reads `answer` (without its mnemonic). A null parent is not checked.
-    void expectQuestion(QWidget *parent, QMessageBox::Icon icon, QString *title, QString *text,
-                        const QString &answer)
-    {
-        queue.append([this, parent, icon, title, text, answer](QWidget *w) {
-            auto *box = qobject_cast<QMessageBox *>(w);
-            if (!box)
-                return false;
-            *title = box->windowTitle();
-            *text = box->text();
-            defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-            if (parent && box->parentWidget() != parent)
-                unexpected.append(QStringLiteral("question with another parent"));
-            if (box->icon() != icon)
-                unexpected.append(QStringLiteral("question with another icon"));
-            QAbstractButton *chosen = nullptr;
-            for (QAbstractButton *button : box->buttons()) {
-                if (button->text().remove(QLatin1Char('&')) == answer)
-                    chosen = button;
-            }
-            if (chosen) {
-                chosen->click();
-            } else {
-                unexpected.append(QStringLiteral("no button \"") + answer + QLatin1Char('"'));
-                box->close();
-            }
-            return true;
-        });
-    }
-
-    bool allAnswered() const { return queue.isEmpty(); }
-    QStringList unexpected;
-    // Of the last error box and question answered.
-    QString informative;
-    QString defaultButton;
-
-private:
-    void check()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == lastAnswered) {
-            waited.invalidate();
-            return;
-        }
-        if (!queue.isEmpty() && queue.first()(modal)) {
-            // A file dialog still loading its folder may refuse the first
-            // accept(); answer it again on the next tick until it goes.
-            if (!answeredOnce && modal->isVisible() && QApplication::activeModalWidget() == modal)
-                return;
-            answeredOnce = false;
-            queue.removeFirst();
-            lastAnswered = modal;
-            return;
-        }
-        if (!waited.isValid())
-            waited.start();
-        if (waited.elapsed() > 5000) {
-            unexpected.append(QString::fromLatin1(modal->metaObject()->className()) +
-                              QStringLiteral(" \"") + modal->windowTitle() + QStringLiteral("\""));
-            modal->close();
-            waited.invalidate();
-        }
-    }
-
-    QTimer poll;
-    QElapsedTimer waited;
-    QPointer<QWidget> lastAnswered;
-    bool answeredOnce = false;
-    QList<std::function<bool(QWidget *)>> queue;
-};
 
 QByteArray contentOf(const QString &path)
 {
@@ -272,16 +142,18 @@ private:
             .entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
     void expectChoice(const QString &file);
+    void expectSaveName(const QString &file);
     void trigger(const char *action);
     void setStart(const QDateTime &start);
     QDateTime startIn(const QByteArray &record) const;
     void checkErrorBox(const QString &expectedText);
+    void checkQuestion(const MessageRequest &box, QMessageBox::Icon icon);
+    bool allAnswered() const { return questions->allAnswered() && dialogs->pending() == 0; }
 
     QTemporaryDir *dir = nullptr;
     MainWindow *window = nullptr;
-    ModalAnswers *answers = nullptr;
-    QString boxTitle, boxText;
-    QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
+    ModalDialogs *dialogs = nullptr;
+    Questions *questions = nullptr;
 };
 
 void TestProjectFiles::init()
@@ -290,28 +162,33 @@ void TestProjectFiles::init()
     QVERIFY(dir->isValid());
     window = new MainWindow;
     window->show();
-    answers = new ModalAnswers;
-    boxTitle.clear();
-    boxText.clear();
-    boxIcon = QMessageBox::NoIcon;
+    dialogs = new ModalDialogs;
+    questions = new Questions;
 }
 
+// Each fails the test for a window or box left unanswered.
 void TestProjectFiles::cleanup()
 {
-    const QStringList unexpected = answers->unexpected;
-    const bool answered = answers->allAnswered();
-    delete answers;
+    delete questions;
+    delete dialogs;
     delete window;
     delete dir;
-    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QStringLiteral(", "))));
-    QVERIFY2(answered, "an expected dialog never appeared");
 }
 
 void TestProjectFiles::expectChoice(const QString &file)
 {
-    answers->expectFileDialog([file](QFileDialog *dialog) {
+    dialogs->nextUntilGone<QFileDialog>([file](QFileDialog *dialog) {
         typePath(dialog, file);
         static_cast<QDialog *>(dialog)->accept(); // QFileDialog hides it
+    });
+}
+
+// Accepted once: a question the dialog then asks is the next step's.
+void TestProjectFiles::expectSaveName(const QString &file)
+{
+    dialogs->next<QFileDialog>([file](QFileDialog *dialog) {
+        typePath(dialog, file);
+        static_cast<QDialog *>(dialog)->accept();
     });
 }
 
@@ -336,10 +213,19 @@ QDateTime TestProjectFiles::startIn(const QByteArray &record) const
 
 void TestProjectFiles::checkErrorBox(const QString &expectedText)
 {
-    QVERIFY(answers->allAnswered());
-    QCOMPARE(boxTitle, QStringLiteral("Fehler"));
-    QCOMPARE(boxText, expectedText);
-    QCOMPARE(boxIcon, QMessageBox::Critical);
+    QVERIFY(allAnswered());
+    const MessageRequest box = questions->last();
+    QCOMPARE(box.title, QStringLiteral("Fehler"));
+    QCOMPARE(box.text, expectedText);
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+}
+
+// Asked over the main window.
+void TestProjectFiles::checkQuestion(const MessageRequest &box, QMessageBox::Icon icon)
+{
+    QCOMPARE(box.parent, static_cast<QWidget *>(window));
+    QCOMPARE(box.icon, icon);
 }
 
 void TestProjectFiles::directoryPart_data()
@@ -482,7 +368,7 @@ void TestProjectFiles::openAccepted()
 
     QString title, start;
     QStringList filters;
-    answers->expectFileDialog([&](QFileDialog *dialog) {
+    dialogs->nextUntilGone<QFileDialog>([&](QFileDialog *dialog) {
         title = dialog->windowTitle();
         start = dialog->directory().absolutePath();
         filters = dialog->nameFilters();
@@ -501,7 +387,7 @@ void TestProjectFiles::openAccepted()
     QCOMPARE(window->currentProjectDir(), dir->path() + QLatin1Char('/'));
 
     // The next dialog starts in the folder of the opened file.
-    answers->expectFileDialog([&](QFileDialog *dialog) {
+    dialogs->nextUntilGone<QFileDialog>([&](QFileDialog *dialog) {
         start = dialog->directory().absolutePath();
         dialog->reject();
     });
@@ -532,13 +418,12 @@ void TestProjectFiles::openRefused()
     const QByteArray paramsBefore = toBytes(window->parameters());
     const QString dirBefore = window->currentProjectDir();
 
-    QString questionTitle, questionText;
-    answers->expectQuestion(window, QMessageBox::Question, &questionTitle, &questionText,
-                            QStringLiteral("Ja"));
+    questions->answer(QStringLiteral("Ja")); // the edit may go
     expectChoice(file);
-    answers->expectMessageBox(&boxTitle, &boxText, &boxIcon);
+    questions->answer(QStringLiteral("OK"));
     trigger("actionLoad");
 
+    checkQuestion(questions->asked().value(0), QMessageBox::Question);
     checkErrorBox(QStringLiteral("Datei ist keine Klimora Parameter Datei !"));
     QCOMPARE(toBytes(window->parameters()), paramsBefore);
     QCOMPARE(nameEdit()->text(), QStringLiteral("bleibt"));
@@ -574,7 +459,7 @@ void TestProjectFiles::openGivenFile()
     const QString dirBefore = window->currentProjectDir();
 
     if (!accepted)
-        answers->expectMessageBox(&boxTitle, &boxText, &boxIcon);
+        questions->answer(QStringLiteral("OK"));
     window->openProjectFile(file);
 
     if (!accepted)
@@ -590,12 +475,12 @@ void TestProjectFiles::vanishedFileRefused()
 {
     const QString file = path(QStringLiteral("weg.dat"));
     writeContent(file, toBytes(defaultParameterSet()));
-    answers->expectFileDialog([file](QFileDialog *dialog) {
+    dialogs->nextUntilGone<QFileDialog>([file](QFileDialog *dialog) {
         typePath(dialog, file);
         static_cast<QDialog *>(dialog)->accept();
         QFile::remove(file); // after choosing, before reading
     });
-    answers->expectMessageBox(&boxTitle, &boxText, &boxIcon);
+    questions->answer(QStringLiteral("OK"));
     trigger("actionLoad");
     checkErrorBox(QStringLiteral("Datei ist keine Klimora Parameter Datei !"));
     QCOMPARE(window->currentFileName(), QString());
@@ -613,7 +498,7 @@ void TestProjectFiles::refusedFileIsNotSaveTarget()
     const QByteArray foreignContent(511, 'f');
     writeContent(foreign, foreignContent);
     expectChoice(foreign);
-    answers->expectMessageBox(&boxTitle, &boxText, &boxIcon);
+    questions->answer(QStringLiteral("OK"));
     trigger("actionLoad");
     checkErrorBox(QStringLiteral("Datei ist keine Klimora Parameter Datei !"));
     QCOMPARE(window->currentFileName(), project);
@@ -630,7 +515,7 @@ void TestProjectFiles::saveAsThenSave()
     QString title, start;
     QStringList filters;
     QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
-    answers->expectFileDialog([&](QFileDialog *dialog) {
+    dialogs->nextUntilGone<QFileDialog>([&](QFileDialog *dialog) {
         title = dialog->windowTitle();
         start = dialog->directory().absolutePath();
         filters = dialog->nameFilters();
@@ -663,7 +548,7 @@ void TestProjectFiles::saveAsThenSave()
 void TestProjectFiles::saveWithoutNameCancelled()
 {
     QString title;
-    answers->expectFileDialog([&](QFileDialog *dialog) {
+    dialogs->nextUntilGone<QFileDialog>([&](QFileDialog *dialog) {
         title = dialog->windowTitle();
         dialog->reject();
     });
@@ -680,16 +565,16 @@ void TestProjectFiles::writeFailureShowsError()
     QDir(dir->path()).mkdir(QStringLiteral("karte"));
     const QString folder = path(QStringLiteral("karte"));
     const QString target = folder + QStringLiteral("/Haus.dat");
-    answers->expectFileDialog([=](QFileDialog *dialog) {
+    dialogs->nextUntilGone<QFileDialog>([=](QFileDialog *dialog) {
         typePath(dialog, target);
         static_cast<QDialog *>(dialog)->accept();
         QDir(folder).removeRecursively();
     });
-    answers->expectMessageBox(&boxTitle, &boxText, &boxIcon);
+    questions->answer(QStringLiteral("OK"));
     trigger("actionSaveAs");
 
     checkErrorBox(QStringLiteral("Fehler beim Schreiben der Datei !"));
-    QCOMPARE(answers->informative, target + QStringLiteral("\nDer Ordner existiert nicht."));
+    QCOMPARE(questions->last().details, target + QStringLiteral("\nDer Ordner existiert nicht."));
     QCOMPARE(window->currentFileName(), target); // kept also after the failure
     QVERIFY(!QFileInfo::exists(folder));
     QCOMPARE(filesInDir(), QStringList());
@@ -705,7 +590,7 @@ void TestProjectFiles::failedSyncShowsError()
 
     nameEdit()->setText(QStringLiteral("nicht auf der Karte"));
     setFileStepFault([](FileStep step) { return step == FileStep::Sync ? EIO : 0; });
-    answers->expectMessageBox(&boxTitle, &boxText, &boxIcon);
+    questions->answer(QStringLiteral("OK"));
     trigger("actionSave");
     setFileStepFault({});
 
@@ -731,7 +616,7 @@ void TestProjectFiles::exportToCard()
     setStart(QDateTime::currentDateTime());
     QString title, start;
     QFileDialog::Options options;
-    answers->expectFileDialog([&](QFileDialog *dialog) {
+    dialogs->nextUntilGone<QFileDialog>([&](QFileDialog *dialog) {
         title = dialog->windowTitle();
         start = dialog->directory().absolutePath();
         options = dialog->options();
@@ -753,11 +638,10 @@ void TestProjectFiles::exportToCard()
 
     // Another device's name now: the card is only written when the user says so.
     nameEdit()->setText(QStringLiteral("nochmal"));
-    QString questionTitle, questionText;
-    answers->expectQuestion(window, QMessageBox::Warning, &questionTitle, &questionText,
-                            QStringLiteral("\u00dcberschreiben"));
+    questions->answer(QStringLiteral("\u00dcberschreiben"));
     trigger("actionSave");
-    QCOMPARE(questionTitle, QStringLiteral("SD-Karte"));
+    checkQuestion(questions->last(), QMessageBox::Warning);
+    QCOMPARE(questions->last().title, QStringLiteral("SD-Karte"));
     QCOMPARE(readLatin1(contentOf(cardFile).constData() + 448, 48), QStringLiteral("nochmal"));
     QCOMPARE(contentOf(cardFile).size(), 512);
     QCOMPARE(contentOf(project), projectContent);
@@ -766,7 +650,7 @@ void TestProjectFiles::exportToCard()
 void TestProjectFiles::exportCancelled()
 {
     setStart(QDateTime::currentDateTime());
-    answers->expectFileDialog([](QFileDialog *dialog) { dialog->reject(); });
+    dialogs->nextUntilGone<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
     trigger("actionExport");
     QCOMPARE(window->currentFileName(), QString());
     QCOMPARE(QDir::home().entryList(QDir::Files), QStringList());
@@ -869,11 +753,11 @@ void TestProjectFiles::exportOntoFullCard()
     setStart(QDateTime::currentDateTime());
     expectChoice(card.path());
     if (!cardFileExists)
-        answers->expectMessageBox(&boxTitle, &boxText, &boxIcon);
+        questions->answer(QStringLiteral("OK"));
     trigger("actionExport");
 
     if (cardFileExists) {
-        QVERIFY(answers->allAnswered());
+        QVERIFY(allAnswered());
         QCOMPARE(contentOf(cardFile), toBytes(window->parameters()));
         QCOMPARE(readLatin1(contentOf(cardFile).constData() + 448, 48),
                  QStringLiteral("Karte voll"));
@@ -901,7 +785,7 @@ void TestProjectFiles::fileSizeLimitShowsError()
     rlimit normal{};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &normal), 0);
     const rlimit low{100, normal.rlim_max};
-    answers->expectMessageBox(&boxTitle, &boxText, &boxIcon);
+    questions->answer(QStringLiteral("OK"));
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &low), 0);
     trigger("actionSave");
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &normal), 0);
@@ -1050,16 +934,34 @@ void TestProjectFiles::saveAsAsksForFinalName()
     const QByteArray earlier = recordWithName(QStringLiteral("vorher"));
     writeContent(existing, earlier);
 
+    // The overwrite question of the dialog, or ours in its words where the
+    // dialog left the suffix off.
+    const bool dialogAsks = folder.isEmpty() || saveDialogSuffixesDottedFolders;
     QString title, text;
-    answers->expectSaveName(path(folder + QStringLiteral("Keller")));
-    // The overwrite question of the dialog, or ours in its words.
-    answers->expectQuestion(nullptr, QMessageBox::Warning, &title, &text, answer);
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    expectSaveName(path(folder + QStringLiteral("Keller")));
+    if (dialogAsks) {
+        dialogs->next<QMessageBox>([&](QMessageBox *box) {
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            QVERIFY2(pressButton(box, answer), qPrintable(answer));
+        });
+    } else {
+        questions->answer(answer);
+    }
     if (dialogStaysOpen) // for another name
-        answers->expectFileDialog([](QFileDialog *dialog) { dialog->reject(); });
+        dialogs->next<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
     nameEdit()->setText(QStringLiteral("neu"));
     trigger("actionSaveAs");
 
-    QVERIFY(answers->allAnswered());
+    QVERIFY(allAnswered());
+    if (!dialogAsks) {
+        title = questions->last().title;
+        text = questions->last().text;
+        icon = questions->last().icon;
+    }
+    QCOMPARE(icon, QMessageBox::Warning);
     QCOMPARE(title, QStringLiteral("Datei speichern"));
     QCOMPARE(text, QStringLiteral("Die Datei Keller.dat existiert bereits.\n"
                                   "Soll sie \u00fcberschrieben werden?"));
@@ -1091,15 +993,15 @@ void TestProjectFiles::openAfterEdit()
 
     nameEdit()->setText(QStringLiteral("bearbeitet"));
     const QByteArray paramsBefore = toBytes(window->parameters());
-    QString title, text;
-    answers->expectQuestion(window, QMessageBox::Question, &title, &text, answer);
+    questions->answer(answer);
     if (answer == QLatin1String("Ja"))
         expectChoice(file);
     trigger("actionLoad");
 
-    QVERIFY(answers->allAnswered());
-    QCOMPARE(title, QStringLiteral("Ungespeicherte \u00c4nderungen"));
-    QVERIFY(!text.isEmpty());
+    QVERIFY(allAnswered());
+    checkQuestion(questions->last(), QMessageBox::Question);
+    QCOMPARE(questions->last().title, QStringLiteral("Ungespeicherte \u00c4nderungen"));
+    QVERIFY(!questions->last().text.isEmpty());
     if (answer == QLatin1String("Ja")) {
         QCOMPARE(nameEdit()->text(), QStringLiteral("aus der Datei"));
         QCOMPARE(window->currentFileName(), file);
@@ -1110,8 +1012,7 @@ void TestProjectFiles::openAfterEdit()
     }
 }
 
-// Only the file dialog opens: a question would be left unanswered and
-// reported by the answers' watch.
+// Only the file dialog opens: a question would find no answer and fail.
 void TestProjectFiles::openWithoutQuestion_data()
 {
     QTest::addColumn<QString>("before");
@@ -1145,11 +1046,11 @@ void TestProjectFiles::openWithoutQuestion()
         expectChoice(file);
         trigger("actionLoad");
     }
-    QVERIFY(answers->allAnswered());
+    QVERIFY(allAnswered());
 
     expectChoice(file);
     trigger("actionLoad");
-    QVERIFY(answers->allAnswered());
+    QVERIFY(allAnswered());
     QCOMPARE(window->currentFileName(), file);
     QCOMPARE(nameEdit()->text(), QStringLiteral("aus der Datei"));
 }
@@ -1201,17 +1102,18 @@ void TestProjectFiles::exportStaleStart()
     const QDateTime before = QDateTime::currentDateTime();
     const QDateTime start = before.addSecs(offset);
     setStart(start);
-    QString title, text;
     if (!answer.isEmpty())
-        answers->expectQuestion(window, QMessageBox::Question, &title, &text, answer);
+        questions->answer(answer);
     if (written != QLatin1String("nothing"))
         expectChoice(dir->path());
     trigger("actionExport");
     const QDateTime after = QDateTime::currentDateTime();
 
-    QVERIFY(answers->allAnswered());
+    QVERIFY(allAnswered());
     if (!answer.isEmpty()) {
-        QCOMPARE(title, QStringLiteral("Einlegezeitpunkt"));
+        checkQuestion(questions->last(), QMessageBox::Question);
+        QCOMPARE(questions->last().title, QStringLiteral("Einlegezeitpunkt"));
+        const QString text = questions->last().text;
         QVERIFY2(text.contains(start.toString(QStringLiteral("dd.MM.yyyy HH:mm"))),
                  qPrintable(text));
     }
@@ -1254,10 +1156,10 @@ void TestProjectFiles::errorBoxNamesFileAndReason()
     QFETCH(QString, reason);
     const QString file = path(QStringLiteral("fremd.dat"));
     writeContent(file, content);
-    answers->expectMessageBox(&boxTitle, &boxText, &boxIcon);
+    questions->answer(QStringLiteral("OK"));
     window->openProjectFile(file);
     checkErrorBox(QStringLiteral("Datei ist keine Klimora Parameter Datei !"));
-    QCOMPARE(answers->informative, file + QLatin1Char('\n') + reason);
+    QCOMPARE(questions->last().details, file + QLatin1Char('\n') + reason);
 }
 
 namespace {
@@ -1288,6 +1190,10 @@ void TestProjectFiles::cardQuestion_data()
     QTest::newRow("other device, cancel") << "Bad"
                                           << "OG" << keller << "Abbrechen"
                                           << "nothing";
+    // The one row where the real box is on the screen and the key pressed.
+    QTest::newRow("other device, Escape on the box") << "Bad"
+                                                     << "OG" << keller << "Escape"
+                                                     << "nothing";
     QTest::newRow("other device, save as") << "Bad"
                                            << "OG" << keller << "Speichern unter\u2026"
                                            << "project";
@@ -1326,23 +1232,49 @@ void TestProjectFiles::cardQuestion()
     setStart(QDateTime::currentDateTime());
     nameEdit()->setText(name);
     window->findChild<QLineEdit *>(QStringLiteral("editPlace"))->setText(place);
-    QString title, text;
-    if (!answer.isEmpty())
-        answers->expectQuestion(window, QMessageBox::Warning, &title, &text, answer);
+    QStringList shownButtons;
+    QString shownDefault;
+    if (answer == QLatin1String("Escape")) {
+        questions->answerOnScreen([&](QMessageBox *box) {
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->isVisible())
+                    shownButtons << button->text();
+            }
+            if (box->defaultButton() && box->focusWidget() == box->defaultButton())
+                shownDefault = box->defaultButton()->text();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+    } else if (!answer.isEmpty()) {
+        questions->answer(answer);
+    }
     const QString project = path(QStringLiteral("OG.dat"));
     if (written == QLatin1String("project"))
-        answers->expectSaveName(project);
+        expectSaveName(project);
     trigger("actionSave");
 
-    QVERIFY(answers->allAnswered());
+    QVERIFY(allAnswered());
     if (!answer.isEmpty()) {
-        QCOMPARE(title, QStringLiteral("SD-Karte"));
-        QCOMPARE(answers->defaultButton, QStringLiteral("Abbrechen"));
-        QCOMPARE(text, QStringLiteral("Auf der Karte ") + card +
-                           QStringLiteral(" steht die Konfiguration f\u00fcr \u201eKeller\u201c "
-                                          "(Keller Nord).\nMit \u201e") +
-                           name + QStringLiteral("\u201c (") + place +
-                           QStringLiteral(") \u00fcberschreiben?"));
+        const MessageRequest box = questions->last();
+        checkQuestion(box, QMessageBox::Warning);
+        QCOMPARE(box.title, QStringLiteral("SD-Karte"));
+        QCOMPARE(box.buttons, (QStringList{QStringLiteral("\u00dcberschreiben"),
+                                           QStringLiteral("Speichern unter\u2026"),
+                                           QStringLiteral("Abbrechen")}));
+        QCOMPARE(box.buttons.value(box.defaultIndex), QStringLiteral("Abbrechen"));
+        QCOMPARE(box.buttons.value(box.escapeIndex), QStringLiteral("Abbrechen"));
+        QCOMPARE(box.text,
+                 QStringLiteral("Auf der Karte ") + card +
+                     QStringLiteral(" steht die Konfiguration f\u00fcr \u201eKeller\u201c "
+                                    "(Keller Nord).\nMit \u201e") +
+                     name + QStringLiteral("\u201c (") + place +
+                     QStringLiteral(") \u00fcberschreiben?"));
+    }
+    if (answer == QLatin1String("Escape")) {
+        shownButtons.sort();
+        QCOMPARE(shownButtons,
+                 (QStringList{QStringLiteral("Abbrechen"), QStringLiteral("Speichern unter\u2026"),
+                              QStringLiteral("\u00dcberschreiben")}));
+        QCOMPARE(shownDefault, QStringLiteral("Abbrechen"));
     }
     const QByteArray form = toBytes(window->parameters());
     if (written == QLatin1String("card")) {
@@ -1404,27 +1336,35 @@ void TestProjectFiles::startQuestionOnWayToCard()
     const QDateTime stale = QDateTime::currentDateTime().addSecs(-7200);
     setStart(stale);
 
-    QString title, text, startTitle, startText;
     const QString project = path(QStringLiteral("Bad.dat"));
-    QString replaceTitle, replaceText;
+    QMessageBox::Icon replaceIcon = QMessageBox::NoIcon;
     if (way == QLatin1String("save as")) {
-        answers->expectSaveName(card);
+        expectSaveName(card);
         // The dialog's own question about the existing file.
-        answers->expectQuestion(nullptr, QMessageBox::Warning, &replaceTitle, &replaceText,
-                                QStringLiteral("Ja"));
+        dialogs->next<QMessageBox>([&](QMessageBox *box) {
+            replaceIcon = box->icon();
+            QVERIFY(pressButton(box, QStringLiteral("Ja")));
+        });
     }
     if (!cardName.isEmpty())
-        answers->expectQuestion(window, QMessageBox::Warning, &title, &text, cardName);
+        questions->answer(cardName);
     if (written == QLatin1String("project"))
-        answers->expectSaveName(project);
+        expectSaveName(project);
     if (!startAnswer.isEmpty())
-        answers->expectQuestion(window, QMessageBox::Question, &startTitle, &startText,
-                                startAnswer);
+        questions->answer(startAnswer);
     trigger(way == QLatin1String("save") ? "actionSave" : "actionSaveAs");
 
-    QVERIFY(answers->allAnswered());
-    if (!startAnswer.isEmpty())
-        QCOMPARE(startTitle, QStringLiteral("Einlegezeitpunkt"));
+    QVERIFY(allAnswered());
+    if (way == QLatin1String("save as"))
+        QCOMPARE(replaceIcon, QMessageBox::Warning);
+    const QVector<MessageRequest> &asked = questions->asked();
+    QCOMPARE(asked.size(), int(!cardName.isEmpty()) + int(!startAnswer.isEmpty()));
+    if (!cardName.isEmpty())
+        checkQuestion(asked.first(), QMessageBox::Warning);
+    if (!startAnswer.isEmpty()) {
+        checkQuestion(asked.last(), QMessageBox::Question);
+        QCOMPARE(asked.last().title, QStringLiteral("Einlegezeitpunkt"));
+    }
     if (written == QLatin1String("card")) {
         QCOMPARE(contentOf(card), toBytes(window->parameters()));
         const QDateTime onCard = startIn(contentOf(card));
@@ -1462,7 +1402,7 @@ void TestProjectFiles::statusLineAfterWrite()
     // A failure keeps its box and says nothing below.
     status->clearMessage();
     QDir(card).removeRecursively();
-    answers->expectMessageBox(&boxTitle, &boxText, &boxIcon);
+    questions->answer(QStringLiteral("OK"));
     trigger("actionSave");
     checkErrorBox(QStringLiteral("Fehler beim Schreiben der Datei !"));
     QCOMPARE(status->currentMessage(), QString());
@@ -1492,16 +1432,17 @@ void TestProjectFiles::newSet()
         window->openProjectFile(file);
     const QByteArray before = toBytes(window->parameters());
 
-    QString title, text;
     if (!answer.isEmpty())
-        answers->expectQuestion(window, QMessageBox::Question, &title, &text, answer);
+        questions->answer(answer);
     QAction *actionNew = window->findChild<QAction *>(QStringLiteral("actionNew"));
     QVERIFY(actionNew);
     QCOMPARE(actionNew->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
     QCOMPARE(window->findChild<QMenu *>(QStringLiteral("menuText"))->actions().first(), actionNew);
     actionNew->trigger();
 
-    QVERIFY(answers->allAnswered());
+    QVERIFY(allAnswered());
+    if (!answer.isEmpty())
+        checkQuestion(questions->last(), QMessageBox::Question);
     if (answer == QLatin1String("Nein")) {
         QCOMPARE(nameEdit()->text(), QStringLiteral("bearbeitet"));
         QCOMPARE(window->currentFileName(), file);
@@ -1509,7 +1450,7 @@ void TestProjectFiles::newSet()
         return;
     }
     if (!answer.isEmpty())
-        QVERIFY(text.endsWith(QStringLiteral("neu beginnen?")));
+        QVERIFY(questions->last().text.endsWith(QStringLiteral("neu beginnen?")));
     QCOMPARE(window->currentFileName(), QString());
     QCOMPARE(nameEdit()->text(), QStringLiteral("ZEPHA Testger\u00e4t"));
     QCOMPARE(window->findChild<QSlider *>(QStringLiteral("slideMinTemp"))->value(), 5);
@@ -1582,14 +1523,14 @@ void TestProjectFiles::recentFiles()
 void TestProjectFiles::exportWithoutDate()
 {
     window->findChild<QDateEdit *>(QStringLiteral("editDate"))->setDate(QDate(1999, 12, 31));
-    QString title, text;
-    answers->expectQuestion(window, QMessageBox::Question, &title, &text,
-                            QStringLiteral("Beibehalten"));
+    questions->answer(QStringLiteral("Beibehalten"));
     expectChoice(dir->path());
     trigger("actionExport");
 
-    QVERIFY(answers->allAnswered());
-    QCOMPARE(title, QStringLiteral("Einlegezeitpunkt"));
+    QVERIFY(allAnswered());
+    checkQuestion(questions->last(), QMessageBox::Question);
+    QCOMPARE(questions->last().title, QStringLiteral("Einlegezeitpunkt"));
+    const QString text = questions->last().text;
     QVERIFY2(text.startsWith(QStringLiteral("Der Einlegezeitpunkt kein Datum liegt")),
              qPrintable(text));
     QCOMPARE(quint8(contentOf(path(QStringLiteral("ZEPHASET.DAT"))).at(20)), quint8(0xFF));

@@ -1,4 +1,6 @@
 #include "app/mainwindow.h"
+#include "modaldialogs.h"
+#include "questions.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -22,7 +24,6 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimeEdit>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -156,86 +157,15 @@ QToolButton *printButton(QPrintPreviewDialog *preview)
     return nullptr;
 }
 
-// Runs `step` once the event loop of the next modal dialog is running.
-void whenModal(std::function<void()> step)
+// The text of the error box the program showed; empty when it showed none.
+QString errorBoxText(const Questions &questions)
 {
-    QTimer::singleShot(50, qApp, std::move(step));
-}
-
-// Answers the first error box that shows within ten seconds, taking its text.
-void answerErrorBox(QString *text)
-{
-    auto *poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, [poll, text, tries = 500]() mutable {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (box && box->icon() == QMessageBox::Critical &&
-            box->windowTitle() == QLatin1String("Fehler")) {
-            *text = box->text();
-            box->button(QMessageBox::Ok)->click();
-        } else if (--tries > 0) {
-            return;
-        }
-        poll->deleteLater();
-        poll->stop();
-    });
-    poll->start(20);
-}
-
-struct PrintButtonRun
-{
-    bool clicked = false;
-    bool openAfterPrint = false; // the preview is then closed
-};
-
-// Once the PDF preview is up: lets `beforePrint` change it, presses its print
-// button and hands the save dialog that opens to `answer`.
-void pressPdfPrintButton(PrintButtonRun *run, std::function<void(QFileDialog *)> answer,
-                         std::function<void(QPrintPreviewDialog *)> beforePrint = {})
-{
-    whenModal([run, answer, beforePrint] {
-        auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
-        QToolButton *button = preview ? printButton(preview) : nullptr;
-        if (!button)
-            return;
-        whenModal([answer] {
-            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
-                answer(dialog);
-        });
-        if (beforePrint)
-            beforePrint(preview);
-        run->clicked = true;
-        button->click();
-        run->openAfterPrint = preview->isVisible();
-        if (run->openAfterPrint)
-            preview->reject();
-    });
-}
-
-// Closes whatever modal dialog is still open when a driven test went wrong,
-// so a failure cannot hang the run.
-class ModalGuard
-{
-public:
-    ModalGuard()
-    {
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, [] {
-            for (int i = 0; i < 10; ++i) {
-                QWidget *modal = QApplication::activeModalWidget();
-                if (!modal)
-                    break;
-                if (auto *dialog = qobject_cast<QDialog *>(modal))
-                    dialog->reject();
-                else
-                    modal->close();
-            }
-        });
-        timer.start(20000);
+    for (const MessageRequest &box : questions.asked()) {
+        if (box.icon == QMessageBox::Critical && box.title == QLatin1String("Fehler"))
+            return box.text;
     }
-
-private:
-    QTimer timer;
-};
+    return QString();
+}
 
 } // namespace
 
@@ -276,6 +206,13 @@ private:
     {
         return win->findChild<T *>(QLatin1String(name));
     }
+    struct PrintPress
+    {
+        bool pressed = false;
+        bool previewStayed = false; // and was closed then
+    };
+    void pressPrintInPdfPreview(PrintPress *press, std::function<void(QFileDialog *)> save,
+                                std::function<void(QPrintPreviewDialog *)> before = {});
     void fillForm(MainWindow *window);
     QString paint(MainWindow *window, const QString &name, QPageSize::PageSizeId size,
                   QPageLayout::Orientation orientation, const QMarginsF &marginsMm);
@@ -283,6 +220,8 @@ private:
 
     QTemporaryDir out;
     MainWindow *win = nullptr;
+    ModalDialogs *dialogs = nullptr;
+    Questions *questions = nullptr;
     PdfText filledA4Words;
 };
 
@@ -299,14 +238,41 @@ void TestReport::init()
     QLocale::setDefault(QLocale::c());
     win = new MainWindow;
     fillForm(win);
+    dialogs = new ModalDialogs;
+    questions = new Questions;
     QFile::remove(QDir::homePath() + QStringLiteral("/Raum 1.17.pdf"));
 }
 
+// Each fails the test for a window or box left unanswered.
 void TestReport::cleanup()
 {
+    delete questions;
+    delete dialogs;
     delete win;
     win = nullptr;
     QLocale::setDefault(QLocale::c());
+}
+
+// In the PDF preview that opens next, `before` may change it; then the user
+// presses its print button and `save` answers the save dialog.
+void TestReport::pressPrintInPdfPreview(PrintPress *press, std::function<void(QFileDialog *)> save,
+                                        std::function<void(QPrintPreviewDialog *)> before)
+{
+    dialogs->next<QPrintPreviewDialog>([this, press, save, before](QPrintPreviewDialog *preview) {
+        QToolButton *print = printButton(preview);
+        if (!print) {
+            preview->reject();
+            return;
+        }
+        if (before)
+            before(preview);
+        dialogs->next<QFileDialog>(save);
+        press->pressed = true;
+        print->click();
+        press->previewStayed = preview->isVisible();
+        if (press->previewStayed)
+            preview->reject();
+    });
 }
 
 // A filled-in form. The hysteresis read-outs are set directly: the report
@@ -629,7 +595,6 @@ void TestReport::previews()
     const QString home = QDir::homePath();
     const QStringList homeBefore = filesIn(home);
     const QStringList outBefore = filesIn(out.path());
-    ModalGuard guard;
     struct
     {
         bool seen = false;
@@ -641,10 +606,7 @@ void TestReport::previews()
         int pages = 0;
     } preview;
 
-    whenModal([&preview] {
-        auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
+    dialogs->next<QPrintPreviewDialog>([&preview](QPrintPreviewDialog *dialog) {
         preview.seen = true;
         preview.title = dialog->windowTitle();
         preview.icon = dialog->windowIcon().pixmap(32).toImage();
@@ -674,20 +636,18 @@ void TestReport::previews()
 // print dialog, and cancelling that leaves the preview open.
 void TestReport::printerPreviewPrintButton()
 {
-    ModalGuard guard;
     bool clicked = false;
     bool askedWithPrintDialog = false;
     bool openAfterCancel = false;
-    whenModal([&] {
-        auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
-        QToolButton *button = dialog ? printButton(dialog) : nullptr;
-        if (!button)
+    dialogs->next<QPrintPreviewDialog>([&](QPrintPreviewDialog *dialog) {
+        QToolButton *button = printButton(dialog);
+        if (!button) {
+            dialog->reject();
             return;
-        whenModal([&askedWithPrintDialog] {
-            auto *printDialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
-            askedWithPrintDialog = printDialog != nullptr;
-            if (printDialog)
-                printDialog->reject();
+        }
+        dialogs->next<QPrintDialog>([&askedWithPrintDialog](QPrintDialog *printDialog) {
+            askedWithPrintDialog = true;
+            printDialog->reject();
         });
         clicked = true;
         button->click();
@@ -751,8 +711,7 @@ void TestReport::pdfPrintButton()
     }
     const QStringList homeBefore = filesIn(home);
 
-    ModalGuard guard;
-    PrintButtonRun run;
+    PrintPress press;
     struct
     {
         bool seen = false;
@@ -761,10 +720,9 @@ void TestReport::pdfPrintButton()
         QStringList preset;
     } save;
     bool confirmed = false;
-    QString errorText;
 
-    pressPdfPrintButton(
-        &run,
+    pressPrintInPdfPreview(
+        &press,
         [&](QFileDialog *dialog) {
             save.seen = true;
             save.title = dialog->windowTitle();
@@ -778,11 +736,10 @@ void TestReport::pdfPrintButton()
             if (!typed.isEmpty() && nameEdit)
                 nameEdit->setText(target.filePath(typed));
             if (errorBox)
-                answerErrorBox(&errorText);
+                questions->answer(QStringLiteral("OK"));
             if (oldFile) {
-                whenModal([&confirmed] {
-                    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-                    if (box && box->button(QMessageBox::Yes)) {
+                dialogs->next<QMessageBox>([&confirmed](QMessageBox *box) {
+                    if (box->button(QMessageBox::Yes)) {
                         confirmed = true;
                         box->button(QMessageBox::Yes)->click();
                     }
@@ -801,15 +758,16 @@ void TestReport::pdfPrintButton()
         });
     widget<QAction>("actionExportPDF")->trigger();
 
-    QVERIFY(run.clicked);
+    QVERIFY(press.pressed);
     QVERIFY(save.seen);
     QCOMPARE(save.title, QCoreApplication::translate("QPrintPreviewDialog", "Export to PDF"));
     QVERIFY2(save.title != QLatin1String("Export to PDF"), "the toolkit's German title");
     QCOMPARE(save.filters, QStringList{QStringLiteral("*.pdf")});
     QCOMPARE(save.preset, QStringList{offered});
     QCOMPARE(confirmed, oldFile && !cancel);
-    QCOMPARE(run.openAfterPrint, staysOpen);
-    QCOMPARE(errorText, errorBox ? QStringLiteral("Fehler beim Schreiben der Datei !") : QString());
+    QCOMPARE(press.previewStayed, staysOpen);
+    QCOMPARE(errorBoxText(*questions),
+             errorBox ? QStringLiteral("Fehler beim Schreiben der Datei !") : QString());
 
     QStringList expectedHome = homeBefore;
     QStringList expectedTarget;
@@ -908,36 +866,37 @@ void TestReport::pdfSaveFailuresAndQuestions()
         QVERIFY(scratch->remountReadOnly());
     const QStringList filesBefore = filesIn(folder);
 
-    ModalGuard guard;
-    QString question, errorText;
-    PrintButtonRun run;
-    pressPdfPrintButton(&run, [&](QFileDialog *dialog) {
+    QString question;
+    PrintPress press;
+    pressPrintInPdfPreview(&press, [&](QFileDialog *dialog) {
         auto *nameEdit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        if (!nameEdit)
+        if (!nameEdit) {
+            dialog->reject();
             return;
+        }
         nameEdit->setText(folder + QLatin1Char('/') + typed);
+        // The dialog's question about the existing file; kept, the
+        // dialog stays for another name.
         if (oldFile) {
-            whenModal([&, dialog] {
-                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-                if (!box)
-                    return;
+            dialogs->next<QMessageBox>([&](QMessageBox *box) {
                 question = box->text();
                 box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
                 if (!replace)
-                    whenModal([dialog] { dialog->reject(); });
+                    dialogs->next<QFileDialog>([](QFileDialog *same) { same->reject(); });
             });
         }
         if (errorBox)
-            answerErrorBox(&errorText);
+            questions->answer(QStringLiteral("OK"));
         static_cast<QDialog *>(dialog)->accept();
     });
     widget<QAction>("actionExportPDF")->trigger();
 
-    QVERIFY(run.clicked);
+    QVERIFY(press.pressed);
     if (oldFile)
         QVERIFY2(question.contains(QStringLiteral("bericht.pdf")), qPrintable(question));
-    QCOMPARE(errorText, errorBox ? QStringLiteral("Fehler beim Schreiben der Datei !") : QString());
-    QCOMPARE(run.openAfterPrint, written.isEmpty());
+    QCOMPARE(errorBoxText(*questions),
+             errorBox ? QStringLiteral("Fehler beim Schreiben der Datei !") : QString());
+    QCOMPARE(press.previewStayed, written.isEmpty());
     QStringList expectedFiles = filesBefore;
     if (!written.isEmpty() && !expectedFiles.contains(written)) {
         expectedFiles << written;
@@ -979,31 +938,30 @@ void TestReport::printDialogIntoFile()
         QVERIFY(scratch.fill());
     const QStringList filesBefore = filesIn(scratch.path());
 
-    ModalGuard guard;
     bool asked = false;
     bool openAfterPrint = false;
-    QString errorText;
-    whenModal([&] {
-        auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
-        QToolButton *button = preview ? printButton(preview) : nullptr;
-        if (!button)
+    dialogs->next<QPrintPreviewDialog>([&](QPrintPreviewDialog *preview) {
+        QToolButton *button = printButton(preview);
+        if (!button) {
+            preview->reject();
             return;
-        whenModal([&] {
-            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
-            auto *name =
-                dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("filename")) : nullptr;
-            if (!name || !name->isEnabled())
+        }
+        dialogs->next<QPrintDialog>([&](QPrintDialog *dialog) {
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+            if (!name || !name->isEnabled()) {
+                dialog->reject();
                 return;
+            }
             asked = true;
             name->setText(target);
-            // The dialog asks before it lets an existing file be replaced.
-            whenModal([] {
-                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
-                    box->button(QMessageBox::Yes)->click();
-            });
+            // Some versions of the dialog ask before they let an existing
+            // file be replaced.
+            dialogs->next<QMessageBox>(
+                [](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); });
             if (full)
-                answerErrorBox(&errorText);
+                questions->answer(QStringLiteral("OK"));
             dialog->accept();
+            dialogs->dropPending();
         });
         button->click();
         openAfterPrint = preview->isVisible();
@@ -1014,7 +972,8 @@ void TestReport::printDialogIntoFile()
 
     if (!asked)
         QSKIP("the print dialog offers no printing into a file here");
-    QCOMPARE(errorText, full ? QStringLiteral("Fehler beim Schreiben der Datei !") : QString());
+    QCOMPARE(errorBoxText(*questions),
+             full ? QStringLiteral("Fehler beim Schreiben der Datei !") : QString());
     QCOMPARE(openAfterPrint, full);
     QCOMPARE(filesIn(scratch.path()), filesBefore);
     if (full) {
@@ -1040,17 +999,16 @@ void TestReport::pdfScratchBesideTarget()
     qputenv("TMPDIR", QFile::encodeName(temporary.path()));
     const auto restore = qScopeGuard([&] { qputenv("TMPDIR", oldTmp); });
 
-    ModalGuard guard;
-    PrintButtonRun run;
-    pressPdfPrintButton(&run, [&](QFileDialog *dialog) {
+    PrintPress press;
+    pressPrintInPdfPreview(&press, [&](QFileDialog *dialog) {
         if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
             name->setText(target);
         static_cast<QDialog *>(dialog)->accept();
     });
     widget<QAction>("actionExportPDF")->trigger();
 
-    QVERIFY(run.clicked);
-    QVERIFY(!run.openAfterPrint);
+    QVERIFY(press.pressed);
+    QVERIFY(!press.previewStayed);
     QCOMPARE(filesIn(folder.path()), QStringList{QStringLiteral("bericht.pdf")});
     QCOMPARE(findPhrase(readWords(target), QStringLiteral("Klimora Einstellungen")).size(), 1);
 }
@@ -1074,12 +1032,8 @@ void TestReport::pdfOfferedAtHomeWithoutProjectDir()
     QCOMPARE(win->currentProjectDir(), stored);
     QFile::remove(TestSupport::settingsFile());
 
-    ModalGuard guard;
     QString offered, printTip;
-    whenModal([&offered, &printTip] {
-        auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
-        if (!preview)
-            return;
+    dialogs->next<QPrintPreviewDialog>([&offered, &printTip](QPrintPreviewDialog *preview) {
         offered = preview->printer()->outputFileName();
         const QString print = QCoreApplication::translate("QPrintPreviewDialog", "Print");
         for (QAction *action : preview->findChildren<QAction *>()) {
@@ -1111,12 +1065,8 @@ void TestReport::projectDirWrittenAsUtf8()
     QFile::remove(TestSupport::settingsFile());
     QVERIFY2(read == folder || !QFileInfo::exists(read), qPrintable(read));
 
-    ModalGuard guard;
     QString offered;
-    whenModal([&offered] {
-        auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
-        if (!preview)
-            return;
+    dialogs->next<QPrintPreviewDialog>([&offered](QPrintPreviewDialog *preview) {
         offered = preview->printer()->outputFileName();
         preview->reject();
     });

@@ -2,6 +2,8 @@
 #include "app/scalepolicy.h"
 #include "app/toolkitcompat.h"
 #include "app/windowplacement.h"
+#include "modaldialogs.h"
+#include "questions.h"
 #include "simulation/advicemapclass.h"
 #include "simulation/simulationclass.h"
 #include "testsupport.h"
@@ -13,7 +15,6 @@
 #include <QScreen>
 #include <QWindow>
 
-#include <functional>
 #include <memory>
 
 // The program as it starts on real screens: each test runs again in a child
@@ -58,30 +59,6 @@ QString where(const Shown &shown)
         .arg(shown.area.y())
         .arg(shown.area.width())
         .arg(shown.area.height());
-}
-
-// Runs `open`, which shows a modal window; once that window is on the screen,
-// notes where it is, runs `inside` on it and closes it.
-Shown whileModal(const std::function<void()> &open,
-                 const std::function<void(QWidget *)> &inside = {})
-{
-    Shown shown;
-    bool seen = false;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (seen || !modal || !modal->windowHandle() || !modal->windowHandle()->isExposed())
-            return;
-        seen = true;
-        shown = describe(modal);
-        if (inside)
-            inside(modal);
-        modal->close();
-    });
-    poll.start();
-    open();
-    return shown;
 }
 
 // As the entry point does it, on a fresh settings folder.
@@ -165,19 +142,28 @@ void TestScreens::exactAtOrdinaryResolution()
         font.pointSize() == 9)
         QTRY_COMPARE(window->size(), QSize(482, 665));
 
-    const Shown help = whileModal([&] { window->s_help(); });
+    ModalDialogs dialogs;
+    Shown help, about, hidden;
+    dialogs.next([&](QWidget *dialog) {
+        help = describe(dialog);
+        dialog->close();
+    });
+    window->s_help();
     QCOMPARE(help.size, QSize(600, 600));
     QCOMPARE(help.ratio, 1.0);
 
-    Shown hidden;
-    const Shown about = whileModal(
-        [&] { window->s_about(); },
-        [&](QWidget *dialog) {
-            for (const char *screw : {"hiddenButtonA", "hiddenButtonB", "hiddenButtonC"})
-                dialog->findChild<QAbstractButton *>(QString::fromLatin1(screw))->click();
-            auto *last = dialog->findChild<QAbstractButton *>(QStringLiteral("hiddenButtonD"));
-            hidden = whileModal([last] { last->click(); });
+    dialogs.next([&](QWidget *dialog) {
+        about = describe(dialog);
+        for (const char *screw : {"hiddenButtonA", "hiddenButtonB", "hiddenButtonC"})
+            dialog->findChild<QAbstractButton *>(QString::fromLatin1(screw))->click();
+        dialogs.next([&](QWidget *inner) {
+            hidden = describe(inner);
+            inner->close();
         });
+        dialog->findChild<QAbstractButton *>(QStringLiteral("hiddenButtonD"))->click();
+        dialog->close();
+    });
+    window->s_about();
     QCOMPARE(about.size, QSize(480, 480));
     QCOMPARE(hidden.size, QSize(360, 192));
     QCOMPARE(about.ratio, 1.0);
@@ -267,32 +253,52 @@ void TestScreens::everyWindowOnEveryScreen()
     QVERIFY(!simulation->isDockedOverMain());
     QCOMPARE(simulation->pos(), dockPointRight(window->frameGeometry(), window->width()));
 
-    inside(whileModal([&] { window->s_help(); }));
-    Shown hidden, licence;
-    inside(whileModal(
-        [&] { window->s_about(); },
-        [&](QWidget *dialog) {
-            for (const char *screw : {"hiddenButtonA", "hiddenButtonB", "hiddenButtonC"})
-                dialog->findChild<QAbstractButton *>(QString::fromLatin1(screw))->click();
-            auto *last = dialog->findChild<QAbstractButton *>(QStringLiteral("hiddenButtonD"));
-            hidden = whileModal([last] { last->click(); });
-            dialog->findChild<QAbstractButton *>(QStringLiteral("buttonLicence"))->click();
-            auto *licenceWindow = dialog->findChild<QMainWindow *>();
-            if (licenceWindow && QTest::qWaitForWindowExposed(licenceWindow))
-                licence = describe(licenceWindow);
-        }));
+    ModalDialogs dialogs;
+    Shown help, about, hidden, licence, preview;
+    dialogs.next([&](QWidget *dialog) {
+        help = describe(dialog);
+        dialog->close();
+    });
+    window->s_help();
+    inside(help);
+
+    dialogs.next([&](QWidget *dialog) {
+        about = describe(dialog);
+        for (const char *screw : {"hiddenButtonA", "hiddenButtonB", "hiddenButtonC"})
+            dialog->findChild<QAbstractButton *>(QString::fromLatin1(screw))->click();
+        dialogs.next([&](QWidget *inner) {
+            hidden = describe(inner);
+            inner->close();
+        });
+        dialog->findChild<QAbstractButton *>(QStringLiteral("hiddenButtonD"))->click();
+        dialog->findChild<QAbstractButton *>(QStringLiteral("buttonLicence"))->click();
+        auto *licenceWindow = dialog->findChild<QMainWindow *>();
+        if (licenceWindow && QTest::qWaitForWindowExposed(licenceWindow))
+            licence = describe(licenceWindow);
+        dialog->close();
+    });
+    window->s_about();
+    inside(about);
     QCOMPARE(hidden.title, QStringLiteral("You found a secret..."));
     inside(hidden);
     QCOMPARE(licence.title, QStringLiteral("Klimora Licence"));
     inside(licence);
 
-    const Shown preview = whileModal([&] { window->s_printProject(); });
+    dialogs.next([&](QWidget *dialog) {
+        preview = describe(dialog);
+        dialog->close();
+    });
+    window->s_printProject();
     QCOMPARE(preview.title, QStringLiteral("Klimora Druckvorschau"));
     inside(preview);
 
-    // An edit not yet saved: "Öffnen" asks first.
+    // An edit not yet saved: "Öffnen" asks first; the box is shown as the
+    // program would show it, and closed.
     window->findChild<QLineEdit *>(QStringLiteral("editName"))->setText(QStringLiteral("Keller"));
-    const Shown question = whileModal([&] { window->s_openProject(); });
+    Questions questions;
+    Shown question;
+    questions.answerOnScreen([&](QMessageBox *box) { question = describe(box); });
+    window->s_openProject();
     QCOMPARE(question.title, QStringLiteral("Ungespeicherte Änderungen"));
     inside(question);
 

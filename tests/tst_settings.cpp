@@ -3,6 +3,7 @@
 #include "app/settingsstore.h"
 #include "app/windowplacement.h"
 #include "params/parameterfile.h"
+#include "questions.h"
 #include "simulation/simulationclass.h"
 #include "testsupport.h"
 
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
@@ -489,17 +489,8 @@ void TestSettings::settingsNotStored()
 
     const auto window = start();
     child<QLineEdit>(*window, "editName")->setText(QStringLiteral("nie gespeichert"));
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QTimer::singleShot(100, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        box->button(QMessageBox::Ok)->click();
-    });
+    Questions questions;
+    questions.answer(QStringLiteral("OK"));
     rlimit normal{};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &normal), 0);
     if (fault == QLatin1String("size limit")) {
@@ -511,11 +502,14 @@ void TestSettings::settingsNotStored()
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &normal), 0);
     QVERIFY(closed);
 
-    QCOMPARE(icon, QMessageBox::Warning);
-    QCOMPARE(title, QStringLiteral("Fehler"));
-    QCOMPARE(text, QStringLiteral("Die Einstellungen konnten nicht in \u201e%1\u201c gespeichert "
-                                  "werden.")
-                       .arg(file));
+    const MessageRequest box = questions.last();
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.title, QStringLiteral("Fehler"));
+    QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(box.text,
+             QStringLiteral("Die Einstellungen konnten nicht in \u201e%1\u201c gespeichert "
+                            "werden.")
+                 .arg(file));
     QVERIFY(!window->isVisible());
     if (earlierFile) {
         QFile stored(file);

@@ -1,0 +1,55 @@
+#ifndef KLIMORA_MESSAGEBOX_H
+#define KLIMORA_MESSAGEBOX_H
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+class QAbstractButton;
+class QWidget;
+
+// One button of a box: German text (a mnemonic allowed) and its role, or one
+// of the toolkit's own buttons, which bring their translated text and, on
+// some desktops, an icon.
+struct MessageButton
+{
+    QString text;
+    QMessageBox::ButtonRole role = QMessageBox::NoRole;
+    QMessageBox::StandardButton standard = QMessageBox::NoButton;
+};
+
+inline MessageButton standardButton(QMessageBox::StandardButton button)
+{
+    return {QString(), QMessageBox::NoRole, button};
+}
+
+// Every message box and question of the program goes through here. Shows
+// the box modally with `details` as the smaller text below `text`; the index
+// of the button chosen, `escapeIndex` when the box was closed otherwise.
+int showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+                const QVector<MessageButton> &buttons, int defaultIndex, int escapeIndex,
+                const QString &details = QString());
+
+// What a box holds, read back from the box as built.
+struct MessageRequest
+{
+    QWidget *parent = nullptr;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    QString text;
+    QString details;
+    QStringList buttons; // as shown, mnemonics included, in the caller's order
+    int defaultIndex = -1;
+    int escapeIndex = -1;
+};
+
+// Test seam: while set, each box is built but not shown; the hook gets what
+// it holds and the box itself and returns the button to take (null: the
+// Escape button). Empty turns it off.
+using MessageHook = std::function<QAbstractButton *(const MessageRequest &, QMessageBox &)>;
+void setMessageHook(MessageHook hook);
+
+#endif
