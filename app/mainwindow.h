@@ -11,6 +11,7 @@
 class AdviceMapClass;
 class FileSession;
 class QAction;
+class QLCDNumber;
 class QLineEdit;
 class QMenu;
 class QPrinter;
@@ -86,6 +87,8 @@ protected:
 
 private:
     FormValues formValues() const;
+    // A limit slider's value on its display and in the simulation window.
+    void showLimit(int index, QLCDNumber *lcd, double shown, int value);
     // Remembers the form as it is now as the state that needs no saving.
     void markFormUnchanged();
     // Whether the command goes on; "Auf jetzt setzen" sets the form's start.

@@ -16,6 +16,8 @@
 #include <QSettings>
 #include <QTime>
 
+#include <iterator>
+
 namespace {
 
 // The width the toolkit compares a stored geometry's recorded screen width
@@ -67,7 +69,8 @@ void MainWindow::readSettings()
     const QSlider *const limitSliders[] = {ui.slideMinTemp,  ui.slideMaxTemp,  ui.slideIceTemp,
                                            ui.slideMinHumid, ui.slideMaxHumid, ui.slideHystTemp,
                                            ui.slideHystHumid};
-    for (int index = 0; index < 7; ++index)
+    static_assert(std::size(limitSliders) == SimulationClass::LimitCount, "one slider per limit");
+    for (int index = 0; index < SimulationClass::LimitCount; ++index)
         simulation->setLimit(index, limitSliders[index]->value());
 
     // Date and time are always offered as the current moment.

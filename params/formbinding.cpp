@@ -57,55 +57,66 @@ void MainWindow::recordToForm()
     s_intervalChanged(0);
 }
 
+namespace {
+
 // Each minimum stays below its maximum; a push runs the partner's handler
 // first, so the simulation window hears the partner's limit before this one.
+void pushAbove(QSlider *maximum, int value)
+{
+    if (maximum->value() <= value)
+        maximum->setValue(value + 1);
+}
+
+void pushBelow(QSlider *minimum, int value)
+{
+    if (minimum->value() >= value)
+        minimum->setValue(value - 1);
+}
+
+} // namespace
+
+void MainWindow::showLimit(int index, QLCDNumber *lcd, double shown, int value)
+{
+    lcd->display(shown);
+    simulation->setLimit(index, value);
+}
 
 void MainWindow::s_minTempChanged(int value)
 {
-    if (ui.slideMaxTemp->value() <= value)
-        ui.slideMaxTemp->setValue(value + 1);
-    ui.lcdMinTemp->display(value);
-    simulation->setLimit(0, value);
+    pushAbove(ui.slideMaxTemp, value);
+    showLimit(SimulationClass::MinTempLimit, ui.lcdMinTemp, value, value);
 }
 
 void MainWindow::s_maxTempChanged(int value)
 {
-    if (ui.slideMinTemp->value() >= value)
-        ui.slideMinTemp->setValue(value - 1);
-    ui.lcdMaxTemp->display(value);
-    simulation->setLimit(1, value);
+    pushBelow(ui.slideMinTemp, value);
+    showLimit(SimulationClass::MaxTempLimit, ui.lcdMaxTemp, value, value);
 }
 
 void MainWindow::s_minHumidChanged(int value)
 {
-    if (ui.slideMaxHumid->value() <= value)
-        ui.slideMaxHumid->setValue(value + 1);
-    ui.lcdMinHumid->display(value);
-    simulation->setLimit(3, value);
+    pushAbove(ui.slideMaxHumid, value);
+    showLimit(SimulationClass::MinHumidLimit, ui.lcdMinHumid, value, value);
 }
 
 void MainWindow::s_maxHumidChanged(int value)
 {
-    if (ui.slideMinHumid->value() >= value)
-        ui.slideMinHumid->setValue(value - 1);
-    ui.lcdMaxHumid->display(value);
-    simulation->setLimit(4, value);
+    pushBelow(ui.slideMinHumid, value);
+    showLimit(SimulationClass::MaxHumidLimit, ui.lcdMaxHumid, value, value);
 }
 
 void MainWindow::s_iceTempChanged(int value)
 {
-    ui.lcdIceTemp->display(value);
-    simulation->setLimit(2, value);
+    showLimit(SimulationClass::IceTempLimit, ui.lcdIceTemp, value, value);
 }
 
+// The hystereses are kept in tenths.
 void MainWindow::s_hystTempChanged(int value)
 {
-    ui.lcdHystTemp->display(value / 10.0);
-    simulation->setLimit(5, value);
+    showLimit(SimulationClass::HystTempLimit, ui.lcdHystTemp, value / 10.0, value);
 }
 
 void MainWindow::s_hystHumidChanged(int value)
 {
-    ui.lcdHystHumid->display(value / 10.0);
-    simulation->setLimit(6, value);
+    showLimit(SimulationClass::HystHumidLimit, ui.lcdHystHumid, value / 10.0, value);
 }

@@ -101,6 +101,7 @@ int SimulationClass::*SimulationClass::limitField(int index)
         &SimulationClass::minTemp,  &SimulationClass::maxTemp,  &SimulationClass::iceTemp,
         &SimulationClass::minHumid, &SimulationClass::maxHumid, &SimulationClass::hystTemp,
         &SimulationClass::hystHumid};
+    static_assert(std::size(fields) == LimitCount, "one field per limit");
     return index >= 0 && index < int(std::size(fields)) ? fields[index] : nullptr;
 }
 

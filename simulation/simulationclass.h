@@ -30,8 +30,20 @@ public:
     // window moves to `point` over the main window and is then left free to
     // be moved off the form, until the next setDockPosition.
     void setDockOverMain(const QPoint &point);
-    // Index 0..6: minTemp, maxTemp, iceTemp, minHumid, maxHumid, hystTemp,
-    // hystHumid; any other index stores nothing. Re-evaluates the advice.
+    // setLimit's indices, in the order the main window numbers its sliders.
+    enum LimitIndex : int
+    {
+        MinTempLimit = 0,
+        MaxTempLimit = 1,
+        IceTempLimit = 2,
+        MinHumidLimit = 3,
+        MaxHumidLimit = 4,
+        HystTempLimit = 5,
+        HystHumidLimit = 6,
+        LimitCount = 7
+    };
+    // Index 0..6 as above; any other index stores nothing. Re-evaluates the
+    // advice.
     void setLimit(int index, int value);
     void updateAdvice();
 
