@@ -1,0 +1,183 @@
+#include "params/filesession.h"
+#include "params/parameterfile.h"
+#include "params/parameterset.h"
+#include "questions.h"
+#include "testsupport.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTranslator>
+#include <QWidget>
+
+// The session a second window would use: no main window, only a parent for
+// its questions.
+
+namespace {
+
+ParameterSet device(const char *name, const char *place)
+{
+    ParameterSet record = defaultParameterSet();
+    copyLatin1(record.name, QString::fromLatin1(name), Record::NameWidth);
+    copyLatin1(record.place, QString::fromLatin1(place), Record::PlaceWidth);
+    return record;
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestFileSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void writeMakesUnchangedAndRecent();
+    void refusedOpenKeepsCurrent();
+    void cardQuestion_data();
+    void cardQuestion();
+    void staleStart_data();
+    void staleStart();
+
+private:
+    QTranslator translator;
+};
+
+// The toolkit's own buttons read as the program shows them.
+void TestFileSession::initTestCase()
+{
+    QVERIFY(translator.load(QStringLiteral(":/res/resources/qtbase_de.qm")));
+    QCoreApplication::installTranslator(&translator);
+}
+
+void TestFileSession::writeMakesUnchangedAndRecent()
+{
+    QWidget window;
+    FileSession session(&window);
+    QTemporaryDir dir;
+    const QString card = dir.filePath(QStringLiteral("ZEPHASET.DAT"));
+    const ParameterSet keller = device("Keller", "Nord");
+    QVERIFY(session.isModified(keller));
+
+    session.currentPath() = card;
+    QVERIFY(session.isCard());
+    QVERIFY(session.write(card, keller, keller).ok());
+    QCOMPARE(contentOf(card), toBytes(keller));
+    QVERIFY(!session.isModified(keller));
+    QCOMPARE(session.recentFiles(), QStringList{card});
+    QCOMPARE(FileSession::writtenText(card),
+             QStringLiteral("Auf SD-Karte geschrieben und geprüft: ") + card);
+
+    // A failed write leaves the unchanged state and the list as they were.
+    const ParameterSet bad = device("Bad", "OG");
+    QVERIFY(!session.write(dir.filePath(QStringLiteral("fehlt/ZEPHASET.DAT")), bad, bad).ok());
+    QVERIFY(session.isModified(bad));
+    QCOMPARE(session.recentFiles(), QStringList{card});
+}
+
+void TestFileSession::refusedOpenKeepsCurrent()
+{
+    QWidget window;
+    FileSession session(&window);
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("Keller.dat"));
+    const QString broken = dir.filePath(QStringLiteral("kaputt.dat"));
+    QVERIFY(writeParameterFile(good, device("Keller", "Nord")).ok());
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(511, 'x'));
+    file.close();
+
+    ParameterSet record = zeroParameterSet();
+    QVERIFY(session.open(good, &record, record).ok());
+    QCOMPARE(session.currentPath(), good);
+    QCOMPARE(toBytes(record), toBytes(device("Keller", "Nord")));
+
+    const ParameterSet before = record;
+    QVERIFY(!session.open(broken, &record, record).ok());
+    QCOMPARE(session.currentPath(), good);
+    QCOMPARE(toBytes(record), toBytes(before));
+    QCOMPARE(session.recentFiles(), QStringList{good});
+}
+
+void TestFileSession::cardQuestion_data()
+{
+    QTest::addColumn<QString>("onCard"); // name of the device on the card; empty: no file
+    QTest::addColumn<QString>("button"); // empty: no question
+    QTest::addColumn<int>("answer");
+    QTest::newRow("no card file") << QString() << QString()
+                                  << int(FileSession::CardAnswer::Overwrite);
+    QTest::newRow("same device") << QStringLiteral("Keller") << QString()
+                                 << int(FileSession::CardAnswer::Overwrite);
+    QTest::newRow("other, overwrite")
+        << QStringLiteral("Dachboden") << QStringLiteral("Überschreiben")
+        << int(FileSession::CardAnswer::Overwrite);
+    QTest::newRow("other, save as")
+        << QStringLiteral("Dachboden") << QStringLiteral("Speichern unter…")
+        << int(FileSession::CardAnswer::SaveAs);
+    QTest::newRow("other, cancel") << QStringLiteral("Dachboden") << QStringLiteral("Abbrechen")
+                                   << int(FileSession::CardAnswer::Cancel);
+}
+
+void TestFileSession::cardQuestion()
+{
+    QFETCH(QString, onCard);
+    QFETCH(QString, button);
+    QFETCH(int, answer);
+    QWidget window;
+    FileSession session(&window);
+    QTemporaryDir dir;
+    const QString card = dir.filePath(QStringLiteral("ZEPHASET.DAT"));
+    if (!onCard.isEmpty())
+        QVERIFY(writeParameterFile(card, device(onCard.toLatin1().constData(), "Nord")).ok());
+
+    Questions questions;
+    if (!button.isEmpty())
+        questions.answer(button);
+    QCOMPARE(int(session.confirmCardOverwrite(card, device("Keller", "Nord"))), answer);
+    QCOMPARE(questions.asked().size(), button.isEmpty() ? 0 : 1);
+    if (!button.isEmpty()) {
+        QCOMPARE(questions.last().parent, &window);
+        QCOMPARE(questions.last().title, QStringLiteral("SD-Karte"));
+        QVERIFY(questions.last().text.contains(QStringLiteral("„Dachboden“ (Nord)")));
+    }
+}
+
+void TestFileSession::staleStart_data()
+{
+    QTest::addColumn<int>("minutesAgo");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("fresh") << 5 << QString() << int(FileSession::StartAnswer::Keep);
+    QTest::newRow("stale, now") << 11 << QStringLiteral("Auf jetzt setzen")
+                                << int(FileSession::StartAnswer::SetNow);
+    QTest::newRow("stale, keep") << 11 << QStringLiteral("Beibehalten")
+                                 << int(FileSession::StartAnswer::Keep);
+    QTest::newRow("stale, cancel")
+        << 60 << QStringLiteral("Abbrechen") << int(FileSession::StartAnswer::Cancel);
+}
+
+void TestFileSession::staleStart()
+{
+    QFETCH(int, minutesAgo);
+    QFETCH(QString, button);
+    QFETCH(int, answer);
+    QWidget window;
+    FileSession session(&window);
+    const QDateTime now = QDateTime::currentDateTime();
+    Questions questions;
+    if (!button.isEmpty())
+        questions.answer(button);
+    QCOMPARE(int(session.confirmStartTime(now.addSecs(-60 * minutesAgo), now,
+                                          QStringLiteral("01.02.2026 10:00"))),
+             answer);
+    if (!button.isEmpty())
+        QVERIFY(questions.last().text.contains(QStringLiteral("01.02.2026 10:00")));
+}
+
+KLIMORA_TEST_MAIN(TestFileSession)
+#include "tst_filesession.moc"
