@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "modaldialogs.h"
 #include "simulation/advicemapclass.h"
 #include "simulation/simulationclass.h"
 #include "testsupport.h"
@@ -15,7 +16,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
-#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -171,18 +171,6 @@ QStringList problemsOf(QWidget *window)
 
 // Runs `inside` on the next modal window once it is on the screen, then
 // closes it; the dialogs run modally inside their constructors.
-void onNextModal(const std::function<void(QWidget *)> &inside)
-{
-    QTimer::singleShot(0, [inside] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        if (QTest::qWaitForWindowExposed(modal))
-            inside(modal);
-        modal->close();
-    });
-}
-
 void openHidden(QWidget *about)
 {
     for (const char *screw : {"hiddenButtonA", "hiddenButtonB", "hiddenButtonC", "hiddenButtonD"})
@@ -233,7 +221,11 @@ void TestTextFit::windowFits()
     // while it is open, the result kept here.
     QWidget *shown = nullptr;
     std::optional<QStringList> found;
-    const auto check = [&found](QWidget *modal) { found = problemsOf(modal); };
+    const auto check = [&found](QWidget *modal) {
+        found = problemsOf(modal);
+        modal->close();
+    };
+    ModalDialogs dialogs;
     switch (Window(window)) {
     case Window::Main:
         shown = &main;
@@ -246,26 +238,28 @@ void TestTextFit::windowFits()
         shown = main.adviceMapWindow();
         break;
     case Window::Help:
-        onNextModal(check);
+        dialogs.next(check);
         main.s_help();
         break;
     case Window::About:
-        onNextModal(check);
+        dialogs.next(check);
         main.s_about();
         break;
     case Window::Hidden:
-        onNextModal([&](QWidget *about) {
-            onNextModal(check);
+        dialogs.next([&](QWidget *about) {
+            dialogs.next(check);
             openHidden(about);
+            about->close();
         });
         main.s_about();
         break;
     case Window::Licence:
-        onNextModal([&](QWidget *about) {
+        dialogs.next([&](QWidget *about) {
             about->findChild<QAbstractButton *>(QStringLiteral("buttonLicence"))->click();
             auto *licence = about->findChild<QMainWindow *>(QStringLiteral("licenceWindow"));
             if (licence && QTest::qWaitForWindowExposed(licence))
-                check(licence);
+                found = problemsOf(licence);
+            about->close();
         });
         main.s_about();
         break;
