@@ -78,6 +78,26 @@ void addExactRows()
     QTest::addColumn<int>("xftDpi");
 }
 
+// The About box and, behind its four screws, the hidden dialog; `more`
+// runs on the About box before it closes.
+void throughAbout(ModalDialogs &dialogs, Shown &about, Shown &hidden,
+                  const std::function<void(QWidget *)> &more = {})
+{
+    dialogs.next([&dialogs, &about, &hidden, more](QWidget *dialog) {
+        about = describe(dialog);
+        for (const char *screw : {"hiddenButtonA", "hiddenButtonB", "hiddenButtonC"})
+            dialog->findChild<QAbstractButton *>(QString::fromLatin1(screw))->click();
+        dialogs.next([&hidden](QWidget *inner) {
+            hidden = describe(inner);
+            inner->close();
+        });
+        dialog->findChild<QAbstractButton *>(QStringLiteral("hiddenButtonD"))->click();
+        if (more)
+            more(dialog);
+        dialog->close();
+    });
+}
+
 } // namespace
 
 class TestScreens : public QObject
@@ -152,17 +172,7 @@ void TestScreens::exactAtOrdinaryResolution()
     QCOMPARE(help.size, QSize(600, 600));
     QCOMPARE(help.ratio, 1.0);
 
-    dialogs.next([&](QWidget *dialog) {
-        about = describe(dialog);
-        for (const char *screw : {"hiddenButtonA", "hiddenButtonB", "hiddenButtonC"})
-            dialog->findChild<QAbstractButton *>(QString::fromLatin1(screw))->click();
-        dialogs.next([&](QWidget *inner) {
-            hidden = describe(inner);
-            inner->close();
-        });
-        dialog->findChild<QAbstractButton *>(QStringLiteral("hiddenButtonD"))->click();
-        dialog->close();
-    });
+    throughAbout(dialogs, about, hidden);
     window->s_about();
     QCOMPARE(about.size, QSize(480, 480));
     QCOMPARE(hidden.size, QSize(360, 192));
@@ -262,20 +272,11 @@ void TestScreens::everyWindowOnEveryScreen()
     window->s_help();
     inside(help);
 
-    dialogs.next([&](QWidget *dialog) {
-        about = describe(dialog);
-        for (const char *screw : {"hiddenButtonA", "hiddenButtonB", "hiddenButtonC"})
-            dialog->findChild<QAbstractButton *>(QString::fromLatin1(screw))->click();
-        dialogs.next([&](QWidget *inner) {
-            hidden = describe(inner);
-            inner->close();
-        });
-        dialog->findChild<QAbstractButton *>(QStringLiteral("hiddenButtonD"))->click();
+    throughAbout(dialogs, about, hidden, [&licence](QWidget *dialog) {
         dialog->findChild<QAbstractButton *>(QStringLiteral("buttonLicence"))->click();
         auto *licenceWindow = dialog->findChild<QMainWindow *>();
         if (licenceWindow && QTest::qWaitForWindowExposed(licenceWindow))
             licence = describe(licenceWindow);
-        dialog->close();
     });
     window->s_about();
     inside(about);
