@@ -32,3 +32,22 @@ void Latin1Validator::setStoredText(QLineEdit *edit, const QString &text)
     edit->setText(latin1 ? text.left(latin1->length()) : text);
     edit->setValidator(validator);
 }
+
+void Latin1Validator::watch(QLineEdit *edit, const QString &label,
+                            const std::function<void(const QString &)> &note)
+{
+    auto *validator = new Latin1Validator(edit->maxLength(), edit);
+    // The validator cuts after converting; the field's own limit would cut
+    // a pasted text by its UTF-16 units first.
+    edit->setMaxLength(32767);
+    edit->setValidator(validator);
+    connect(validator, &Latin1Validator::inputAltered, edit,
+            [label, validator, note](bool cut, bool replaced) {
+                QStringList notes;
+                if (cut)
+                    notes << tr("höchstens %1 Zeichen").arg(validator->length());
+                if (replaced)
+                    notes << tr("Zeichen, die das Gerät nicht zeigen kann, werden zu „?“");
+                note(label + QStringLiteral(": ") + notes.join(QStringLiteral("; ")));
+            });
+}

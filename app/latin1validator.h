@@ -3,6 +3,8 @@
 
 #include <QValidator>
 
+#include <functional>
+
 class QLineEdit;
 
 // Shows a text field's content as the record will carry it: every typed or
@@ -24,6 +26,10 @@ public:
     // A text read from a record, shown with its bytes as they are (only cut
     // to the field's length).
     static void setStoredText(QLineEdit *edit, const QString &text);
+    // Holds `edit` to its record field's length (its maximum length now) and
+    // tells `note` what it changed of the input, naming the field `label`.
+    static void watch(QLineEdit *edit, const QString &label,
+                      const std::function<void(const QString &)> &note);
 
 signals:
     // Input was cut at the length or had characters turned into '?'.

@@ -11,6 +11,7 @@
 #include "dialogs/helpdialogclass.h"
 #include "params/currentfile.h"
 #include "params/filesession.h"
+#include "params/recentmenu.h"
 #include "params/recordvalues.h"
 #include "simulation/advicemapclass.h"
 #include "simulation/simulationclass.h"
@@ -64,8 +65,9 @@ MainWindow::MainWindow()
     ui.editDate->setSpecialValueText(tr("kein Datum"));
     new DateStepFilter(ui.editDate, QDate(2000, 1, 1));
 
-    watchTextField(ui.editName, tr("Gerätename"));
-    watchTextField(ui.editPlace, tr("Standort"));
+    const auto note = [this](const QString &text) { showStatusNote(text); };
+    Latin1Validator::watch(ui.editName, tr("Gerätename"), note);
+    Latin1Validator::watch(ui.editPlace, tr("Standort"), note);
     // After the form's texts: retranslating would leave only the form's own shortcut.
     QList<QKeySequence> quitKeys{ui.actionExit->shortcut()};
     quitKeys += QKeySequence::keyBindings(QKeySequence::Quit);
@@ -110,13 +112,10 @@ MainWindow::MainWindow()
     actionNew->setObjectName(QStringLiteral("actionNew"));
     actionNew->setShortcut(QKeySequence(tr("Ctrl+N")));
     ui.menuText->insertAction(ui.actionLoad, actionNew);
-    menuRecent = new QMenu(tr("Zuletzt &geöffnet"), this);
-    menuRecent->setObjectName(QStringLiteral("menuRecent"));
-    menuRecent->setToolTipsVisible(true);
+    auto *menuRecent = new RecentMenu(session, this);
     ui.menuText->insertMenu(ui.actionSave, menuRecent);
+    connect(menuRecent, &RecentMenu::fileChosen, this, &MainWindow::s_openRecent);
     connect(actionNew, &QAction::triggered, this, &MainWindow::s_newProject);
-    connect(session, &FileSession::recentFilesChanged, this, &MainWindow::fillRecentMenu);
-    fillRecentMenu();
 
     // The form's own title is only the start; from now on it names the file.
     for (QSpinBox *spin : {ui.spinTimeError, ui.spinHour, ui.spinMinute, ui.spinSecond})
@@ -147,24 +146,6 @@ MainWindow::MainWindow()
 }
 
 MainWindow::~MainWindow() = default;
-
-void MainWindow::watchTextField(QLineEdit *edit, const QString &label)
-{
-    auto *validator = new Latin1Validator(edit->maxLength(), edit);
-    // The validator cuts after converting; the field's own limit would cut
-    // a pasted text by its UTF-16 units first.
-    edit->setMaxLength(32767);
-    edit->setValidator(validator);
-    connect(validator, &Latin1Validator::inputAltered, this,
-            [this, label, validator](bool cut, bool replaced) {
-                QStringList notes;
-                if (cut)
-                    notes << tr("höchstens %1 Zeichen").arg(validator->length());
-                if (replaced)
-                    notes << tr("Zeichen, die das Gerät nicht zeigen kann, werden zu „?“");
-                showStatusNote(label + QStringLiteral(": ") + notes.join(QStringLiteral("; ")));
-            });
-}
 
 bool MainWindow::isFormModified() const
 {

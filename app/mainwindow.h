@@ -12,8 +12,6 @@ class AdviceMapClass;
 class FileSession;
 class QAction;
 class QLCDNumber;
-class QLineEdit;
-class QMenu;
 class QPrinter;
 class QScrollArea;
 class SimulationClass;
@@ -93,8 +91,6 @@ private:
     void markFormUnchanged();
     // Whether the command goes on; "Auf jetzt setzen" sets the form's start.
     bool confirmStartTime();
-    void fillRecentMenu();
-    void watchTextField(QLineEdit *edit, const QString &label);
     void setReportMetadata(QPrinter *printer) const;
 
     Ui_MainDialog ui;
@@ -111,7 +107,6 @@ private:
     bool windowReady;
     WindowDocking *docking = nullptr;
     QAction *actionNew = nullptr;
-    QMenu *menuRecent = nullptr;
 };
 
 #endif

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMenu>
 
 void MainWindow::markFormUnchanged()
 {
@@ -94,19 +93,6 @@ void MainWindow::s_openRecent(const QString &path)
                                         tr("Verwerfen und eine Datei öffnen?")))
         return;
     openProjectFile(path);
-}
-
-void MainWindow::fillRecentMenu()
-{
-    menuRecent->clear();
-    const QStringList &recentFiles = session->recentFiles();
-    for (int index = 0; index < recentFiles.size(); ++index) {
-        const QString path = recentFiles.at(index);
-        QAction *action = menuRecent->addAction(RecentFiles::entryText(index + 1, path));
-        action->setToolTip(QDir::toNativeSeparators(path));
-        connect(action, &QAction::triggered, this, [this, path] { s_openRecent(path); });
-    }
-    menuRecent->setEnabled(!recentFiles.isEmpty());
 }
 
 void MainWindow::s_saveProject(QString *fName)
