@@ -106,9 +106,10 @@ void MainWindow::writeSettings()
     };
 
     // The form may hold edits that exist nowhere else.
-    if (!storeSettings(file, values).ok())
+    const FileStatus status = storeSettings(file, values);
+    if (!status.ok())
         showMessage(this, QMessageBox::Warning, tr("Fehler"),
                     tr("Die Einstellungen konnten nicht in „%1“ gespeichert werden.")
                         .arg(QDir::toNativeSeparators(file)),
-                    {standardButton(QMessageBox::Ok)}, 0, 0);
+                    {standardButton(QMessageBox::Ok)}, 0, 0, failureReason(status));
 }

@@ -9,18 +9,32 @@
 #include <QPair>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 #include <QVector>
 
 using SettingsValues = QVector<QPair<QString, QVariant>>;
 
-// Whether an INI file holds a line for each key exactly once and ends with
-// its last line whole, as a complete write leaves it.
+// Far above what the program writes; a larger file is not written.
+constexpr qint64 MaxSettingsSize = 4 * 1024 * 1024;
+// What is read of a file found at the settings path: hand edits or another
+// program may have grown it beyond what the program would write.
+constexpr qint64 MaxFoundSettingsSize = 64 * 1024 * 1024;
+
+// Whether an INI file holds a line for each key exactly once at its top
+// level and ends with its last line whole, as a complete write leaves it.
+// Lines in other sections do not count.
 bool holdsEveryKeyOnce(const QByteArray &ini, const QStringList &keys);
 
-// Sets `values` in the INI file at `path`, keeping its other keys. The
-// settings store fills a scratch copy beside it, which is checked and then
-// put in place by the whole-file writer, so a failure anywhere leaves the
-// earlier file byte for byte. The folder is created when missing.
+// The top-level keys of an INI text with their values, as the settings
+// store reads them; lines it cannot read are passed over.
+QVariantMap topLevelSettings(const QByteArray &ini);
+
+// Writes a clean INI file at `path`: `values` once each at the top level and
+// every other top-level key found there unchanged, as long as the file stays
+// within MaxSettingsSize; other sections, comments and unreadable lines are
+// dropped. Done through a scratch copy that is checked, then put in place by the whole-file writer,
+// so a failure anywhere leaves the earlier file byte for byte. The folder is created when missing;
+// a found file that is not a regular file is never opened and fails the store.
 FileStatus storeSettings(const QString &path, const SettingsValues &values);
 
 #endif

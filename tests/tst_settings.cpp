@@ -23,6 +23,8 @@
 
 #include <sys/resource.h>
 
+Q_DECLARE_METATYPE(FileFailure)
+
 namespace {
 
 const char *const limitSliders[] = {"slideMinTemp",  "slideMaxTemp",  "slideIceTemp",
@@ -125,6 +127,8 @@ private slots:
     void storedIntervalZero();
     void settingsNotStored_data();
     void settingsNotStored();
+    void handEditedFile_data();
+    void handEditedFile();
     void recentFilesKept();
     void keyLines_data();
     void keyLines();
@@ -441,11 +445,14 @@ void TestSettings::settingsNotStored_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<bool>("earlierFile");
-    QTest::newRow("settings file is a folder") << "file is a folder" << false;
-    QTest::newRow("settings folder is a file") << "folder is a file" << false;
-    QTest::newRow("full file system") << "full" << false;
-    QTest::newRow("full file system, earlier file") << "full" << true;
-    QTest::newRow("file-size limit, earlier file") << "size limit" << true;
+    QTest::addColumn<FileFailure>("reason");
+    QTest::newRow("settings file is a folder")
+        << "file is a folder" << false << FileFailure::NotRegularFile;
+    QTest::newRow("settings folder is a file")
+        << "folder is a file" << false << FileFailure::FolderMissing;
+    QTest::newRow("full file system") << "full" << false << FileFailure::NoSpace;
+    QTest::newRow("full file system, earlier file") << "full" << true << FileFailure::NoSpace;
+    QTest::newRow("file-size limit, earlier file") << "size limit" << true << FileFailure::TooLarge;
 }
 
 // Closing must say when the form cannot be kept, keep the earlier file as it
@@ -454,6 +461,7 @@ void TestSettings::settingsNotStored()
 {
     QFETCH(QString, fault);
     QFETCH(bool, earlierFile);
+    QFETCH(FileFailure, reason);
     std::unique_ptr<TestSupport::ScratchFileSystem> scratch;
     QTemporaryDir config;
     QString root = config.path();
@@ -510,6 +518,7 @@ void TestSettings::settingsNotStored()
              QStringLiteral("Die Einstellungen konnten nicht in \u201e%1\u201c gespeichert "
                             "werden.")
                  .arg(file));
+    QCOMPARE(box.details, failureReason(fileFailed(reason)));
     QVERIFY(!window->isVisible());
     if (earlierFile) {
         QFile stored(file);
@@ -518,6 +527,64 @@ void TestSettings::settingsNotStored()
         QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         QCOMPARE(left, QStringList{QStringLiteral("Klimora.ini")});
     }
+}
+
+void TestSettings::handEditedFile_data()
+{
+    QTest::addColumn<QByteArray>("edit");
+    const QByteArray plain = "[General]\nProjectDir=/srv/alt\nNeuer=42\n";
+    QTest::newRow("comment line") << "# von Hand\n" + plain;
+    QTest::newRow("byte-order mark") << "\xef\xbb\xbf" + plain;
+    QTest::newRow("line without =") << plain + "nur Text\n";
+    QTest::newRow("mistyped section header") << plain + "[Genral\nSimV=false\n";
+    QTest::newRow("own key in another section")
+        << plain + "[Anderes]\nVersion=3\nProjectDir=/srv/fremd\n";
+    QByteArray huge = plain + "RecentFiles=";
+    for (int index = 0; index < 100000; ++index)
+        huge += QByteArray("/srv/projekte/klimaanlage/keller-nord-") +
+                QByteArray::number(index).rightJustified(6, '0') + ".dat, ";
+    huge += "/srv/x.dat\n";
+    QTest::newRow("100000 recent files") << huge;
+}
+
+// One edit by hand must not make every later close fail: the file is read
+// as far as it goes and written anew, keys of others at the top level kept.
+void TestSettings::handEditedFile()
+{
+    QFETCH(QByteArray, edit);
+    const QString projectDir = QStringLiteral("/srv/alt");
+    QVERIFY(QDir().mkpath(QFileInfo(TestSupport::settingsFile()).path()));
+    {
+        QFile file(TestSupport::settingsFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(edit), edit.size());
+    }
+
+    {
+        const auto window = start();
+        QCOMPARE(window->currentProjectDir(), projectDir);
+        QVERIFY(window->recentFileList().size() <= 8);
+        Questions none;
+        QVERIFY(window->close());
+    }
+    QFile file(TestSupport::settingsFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    const QStringList keys{"Version", "AppPos",   "AppState",   "SimPos",     "SimV",
+                           "SimD",    "Settings", "ProjectDir", "RecentFiles"};
+    QVERIFY2(holdsEveryKeyOnce(written, keys), written.left(2000).constData());
+    QVERIFY(!written.contains('#'));
+    QVERIFY(written.size() < 10000);
+    const QVariantMap stored = topLevelSettings(written);
+    QCOMPARE(stored.value(QStringLiteral("Neuer")).toString(), QStringLiteral("42"));
+    QCOMPARE(stored.value(QStringLiteral("ProjectDir")).toString(), projectDir);
+    QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Klimora.ini")});
+
+    // Closed again, the clean file stays as it is.
+    start()->close();
+    QVERIFY(file.seek(0));
+    QCOMPARE(topLevelSettings(file.readAll()).keys(), stored.keys());
 }
 
 void TestSettings::keyLines_data()
@@ -530,6 +597,11 @@ void TestSettings::keyLines_data()
     QTest::newRow("key twice") << QByteArray("[General]\nA=1\nB=2\nA=1\n") << false;
     QTest::newRow("key only as prefix") << QByteArray("[General]\nA=1\nBB=2\n") << false;
     QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("again in another section")
+        << QByteArray("[General]\nA=1\nB=2\n[Anderes]\nA=3\n") << true;
+    QTest::newRow("only in another section")
+        << QByteArray("[General]\nA=1\n[Anderes]\nB=2\n") << false;
+    QTest::newRow("without a section header") << QByteArray("A=1\nB=2\n") << true;
 }
 
 void TestSettings::keyLines()
