@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSettings>
 #include <QTime>
 
 #include <iterator>
@@ -32,36 +31,36 @@ int firstScreenWidth()
 
 void MainWindow::readSettings()
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Veltrix GmbH"),
-                       QStringLiteral("Klimora"), this);
-
     // The window is already shown; painting it before its stored size and the
     // simulation window are in place would only draw a layout that is thrown
     // away at once.
     setUpdatesEnabled(false);
 
-    settings.value(QStringLiteral("Version"), 200); // read, but nothing depends on it
     const int screenWidth = firstScreenWidth();
-    restoreGeometry(
-        settings.value(QStringLiteral("AppPos"), SettingsDefaults::appGeometry(screenWidth))
-            .toByteArray());
-    restoreState(
-        settings.value(QStringLiteral("AppState"), SettingsDefaults::appState()).toByteArray(), 0);
+    WindowSettings defaults;
+    defaults.appPos = SettingsDefaults::appGeometry(screenWidth);
+    defaults.appState = SettingsDefaults::appState();
+    defaults.simPos = SettingsDefaults::simulationGeometry(screenWidth);
+    defaults.record = toBytes(defaultParameterSet());
+    defaults.projectDir = homeDir;
+    // Read without blocking: a pipe or device at the settings path must not
+    // hold up the start. Closing then says why nothing could be stored.
+    const WindowSettings settings = readWindowSettings(settingsFilePath(), defaults);
+
+    restoreGeometry(settings.appPos);
+    restoreState(settings.appState, 0);
     // A stored geometry from another screen, a hand edit or a broken file must
     // not leave a window larger than the screen (a huge window alone can
     // exhaust memory when painted) or where nobody can reach it. Its minimum
     // follows the screen at the end, once the form holds its values.
     fitToScreen(this);
-    simulation->restoreGeometry(
-        settings.value(QStringLiteral("SimPos"), SettingsDefaults::simulationGeometry(screenWidth))
-            .toByteArray());
+    simulation->restoreGeometry(settings.simPos);
     fitToScreen(simulation);
-    ui.actionSimulation->setChecked(settings.value(QStringLiteral("SimV"), true).toBool());
-    ui.actionDock->setChecked(settings.value(QStringLiteral("SimD"), true).toBool());
-    params = storedParameterSet(
-        settings.value(QStringLiteral("Settings"), toBytes(defaultParameterSet())).toByteArray());
-    projectDir = settings.value(QStringLiteral("ProjectDir"), homeDir).toString();
-    session->setRecentFiles(settings.value(QStringLiteral("RecentFiles")).toStringList());
+    ui.actionSimulation->setChecked(settings.simVisible);
+    ui.actionDock->setChecked(settings.simDocked);
+    params = storedParameterSet(settings.record);
+    projectDir = settings.projectDir;
+    session->setRecentFiles(settings.recentFiles);
 
     recordToForm();
     // A slider that already stood at the stored value passed nothing on, so
@@ -88,25 +87,19 @@ void MainWindow::writeSettings()
 {
     formToRecord();
 
-    // Only the file's name is taken from the settings store; the writing
-    // is all or nothing, so a failed closing keeps the earlier file.
-    const QString file = QSettings(QSettings::IniFormat, QSettings::UserScope,
-                                   QStringLiteral("Veltrix GmbH"), QStringLiteral("Klimora"))
-                             .fileName();
-    const SettingsValues values = {
-        {QStringLiteral("Version"), 200},
-        {QStringLiteral("AppPos"), saveGeometry()},
-        {QStringLiteral("AppState"), saveState(0)},
-        {QStringLiteral("SimPos"), simulation->saveGeometry()},
-        {QStringLiteral("SimV"), simulation->isVisible()},
-        {QStringLiteral("SimD"), ui.actionDock->isChecked()},
-        {QStringLiteral("Settings"), toBytes(params)},
-        {QStringLiteral("ProjectDir"), projectDir},
-        {QStringLiteral("RecentFiles"), session->recentFiles()},
-    };
+    WindowSettings settings;
+    settings.appPos = saveGeometry();
+    settings.appState = saveState(0);
+    settings.simPos = simulation->saveGeometry();
+    settings.simVisible = simulation->isVisible();
+    settings.simDocked = ui.actionDock->isChecked();
+    settings.record = toBytes(params);
+    settings.projectDir = projectDir;
+    settings.recentFiles = session->recentFiles();
 
     // The form may hold edits that exist nowhere else.
-    const FileStatus status = storeSettings(file, values);
+    const QString file = settingsFilePath();
+    const FileStatus status = storeSettings(file, storedValues(settings));
     if (!status.ok())
         showMessage(this, QMessageBox::Warning, tr("Fehler"),
                     tr("Die Einstellungen konnten nicht in „%1“ gespeichert werden.")

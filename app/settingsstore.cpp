@@ -1,15 +1,19 @@
 #include "app/settingsstore.h"
 
+#include "params/currentfile.h"
 #include "params/filewrite.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <cerrno>
 
 namespace {
+
+const QString recentKey = QStringLiteral("RecentFiles");
 
 // The settings store reads only named files, so the text goes through a
 // private copy; the file at the settings path is never handed to it.
@@ -139,4 +143,72 @@ FileStatus storeSettings(const QString &path, const SettingsValues &values)
     if (!holdsEveryKeyOnce(bytes, keys))
         return fileFailed(FileFailure::Mismatch);
     return writeWholeFile(path, bytes, InPlace::Never);
+}
+
+QString settingsFilePath()
+{
+#ifdef Q_OS_WIN
+    // The roaming application data, where the settings store keeps INI files.
+    QString folder = qEnvironmentVariable("APPDATA");
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+#else
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+#endif
+    return QDir(folder).filePath(QStringLiteral("Veltrix GmbH/Klimora.ini"));
+}
+
+bool WindowSettings::operator==(const WindowSettings &other) const
+{
+    return appPos == other.appPos && appState == other.appState && simPos == other.simPos &&
+           simVisible == other.simVisible && simDocked == other.simDocked &&
+           record == other.record && projectDir == other.projectDir &&
+           recentFiles == other.recentFiles;
+}
+
+WindowSettings windowSettingsFromIni(const QByteArray &ini, const WindowSettings &defaults)
+{
+    const QVariantMap stored = topLevelSettings(ini);
+    const auto value = [&stored](const char *key, const QVariant &fallback) {
+        return stored.value(QString::fromLatin1(key), fallback);
+    };
+    WindowSettings settings;
+    settings.appPos = value("AppPos", defaults.appPos).toByteArray();
+    settings.appState = value("AppState", defaults.appState).toByteArray();
+    settings.simPos = value("SimPos", defaults.simPos).toByteArray();
+    settings.simVisible = value("SimV", defaults.simVisible).toBool();
+    settings.simDocked = value("SimD", defaults.simDocked).toBool();
+    settings.record = value("Settings", defaults.record).toByteArray();
+    settings.projectDir = value("ProjectDir", defaults.projectDir).toString();
+    settings.recentFiles =
+        RecentFiles::fromStored(value("RecentFiles", defaults.recentFiles).toStringList());
+    return settings;
+}
+
+WindowSettings readWindowSettings(const QString &path, const WindowSettings &defaults,
+                                  FileStatus *status)
+{
+    FileStatus ignored;
+    FileStatus &result = status ? *status : ignored;
+    result = FileStatus();
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return windowSettingsFromIni(QByteArray(), defaults);
+    const QByteArray ini = readRegularFile(path, MaxFoundSettingsSize, &result);
+    return windowSettingsFromIni(result.ok() ? ini : QByteArray(), defaults);
+}
+
+SettingsValues storedValues(const WindowSettings &settings)
+{
+    return {
+        {QStringLiteral("Version"), 200},
+        {QStringLiteral("AppPos"), settings.appPos},
+        {QStringLiteral("AppState"), settings.appState},
+        {QStringLiteral("SimPos"), settings.simPos},
+        {QStringLiteral("SimV"), settings.simVisible},
+        {QStringLiteral("SimD"), settings.simDocked},
+        {QStringLiteral("Settings"), settings.record},
+        {QStringLiteral("ProjectDir"), settings.projectDir},
+        {recentKey, settings.recentFiles},
+    };
 }

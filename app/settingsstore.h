@@ -1,7 +1,7 @@
 #ifndef KLIMORA_SETTINGSSTORE_H
 #define KLIMORA_SETTINGSSTORE_H
 
-// The settings file written all or nothing. Plain code: no widget headers.
+// The settings file: read without blocking, written all or nothing. Plain code: no widget headers.
 
 #include "params/filefailure.h"
 
@@ -36,5 +36,37 @@ QVariantMap topLevelSettings(const QByteArray &ini);
 // so a failure anywhere leaves the earlier file byte for byte. The folder is created when missing;
 // a found file that is not a regular file is never opened and fails the store.
 FileStatus storeSettings(const QString &path, const SettingsValues &values);
+
+// Where the settings file lives, found without the settings store, whose
+// constructor already opens the file.
+QString settingsFilePath();
+
+// What the window applies.
+struct WindowSettings
+{
+    QByteArray appPos;
+    QByteArray appState;
+    QByteArray simPos;
+    bool simVisible = true;
+    bool simDocked = true;
+    QByteArray record;
+    QString projectDir;
+    QStringList recentFiles; // absolute, unique, at most the limit
+
+    bool operator==(const WindowSettings &other) const;
+};
+
+// The values an INI text gives, each key that is missing taken from
+// `defaults`.
+WindowSettings windowSettingsFromIni(const QByteArray &ini, const WindowSettings &defaults);
+
+// The same from the file at `path`; only a regular file is read, without
+// blocking. Anything else, or a file that cannot be read, gives `defaults`
+// and `status` says why (a missing file is no failure).
+WindowSettings readWindowSettings(const QString &path, const WindowSettings &defaults,
+                                  FileStatus *status = nullptr);
+
+// The values of `settings` as stored, in the program's order.
+SettingsValues storedValues(const WindowSettings &settings);
 
 #endif

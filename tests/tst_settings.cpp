@@ -19,9 +19,17 @@
 #include <QSpinBox>
 #include <QTimeEdit>
 
-#include <memory>
+#include <QElapsedTimer>
+#include <QThread>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(FileFailure)
 
@@ -129,6 +137,7 @@ private slots:
     void settingsNotStored();
     void handEditedFile_data();
     void handEditedFile();
+    void settingsFileIsPipe();
     void recentFilesKept();
     void keyLines_data();
     void keyLines();
@@ -475,7 +484,12 @@ void TestSettings::settingsNotStored()
     const QString folder = root + QStringLiteral("/Veltrix GmbH");
     const QString file = folder + QStringLiteral("/Klimora.ini");
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root);
-    const auto restorePath = qScopeGuard([] { TestSupport::pointSettingsToSandbox(); });
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root));
+    const auto restorePath = qScopeGuard([configHome] {
+        qputenv("XDG_CONFIG_HOME", configHome);
+        TestSupport::pointSettingsToSandbox();
+    });
     QByteArray earlier;
     if (earlierFile) {
         start()->close();
@@ -585,6 +599,52 @@ void TestSettings::handEditedFile()
     start()->close();
     QVERIFY(file.seek(0));
     QCOMPARE(topLevelSettings(file.readAll()).keys(), stored.keys());
+}
+
+// A pipe at the settings path must not hold up the start: the program starts
+// with its defaults, and closing says nothing could be stored there and why.
+void TestSettings::settingsFileIsPipe()
+{
+    const QString file = TestSupport::settingsFile();
+    const QByteArray name = QFile::encodeName(file);
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    QCOMPARE(mkfifo(name.constData(), 0600), 0);
+    // A start that opens the pipe waits for a writer; one comes after five
+    // seconds, so such a start shows in its time instead of hanging.
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done) {
+            const int fd =
+                waited.elapsed() < 5000 ? -1 : ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+            QThread::msleep(20);
+        }
+    });
+    const auto stopWriter = qScopeGuard([&] {
+        done = true;
+        writer.join();
+    });
+
+    QElapsedTimer timer;
+    timer.start();
+    const auto window = start();
+    const qint64 took = timer.elapsed();
+    QVERIFY2(took < 4000, qPrintable(QStringLiteral("the start took %1 ms").arg(took)));
+    QCOMPARE(window->currentProjectDir(), QDir::homePath());
+    checkDefaultForm(*window);
+    Questions questions;
+    questions.answer(QStringLiteral("OK"));
+    QVERIFY(window->close());
+    const MessageRequest box = questions.last();
+    QCOMPARE(box.text,
+             QStringLiteral("Die Einstellungen konnten nicht in \u201e%1\u201c gespeichert "
+                            "werden.")
+                 .arg(file));
+    QCOMPARE(box.details, failureReason(fileFailed(FileFailure::NotRegularFile)));
+    QVERIFY(QFileInfo(file).exists() && !QFileInfo(file).isFile());
 }
 
 void TestSettings::keyLines_data()
