@@ -61,6 +61,7 @@ void MainWindow::readSettings()
     params = storedParameterSet(settings.record);
     projectDir = settings.projectDir;
     session->setRecentFiles(settings.recentFiles);
+    recentAtStart = session->recentFiles();
 
     recordToForm();
     // A slider that already stood at the stored value passed nothing on, so
@@ -96,10 +97,17 @@ void MainWindow::writeSettings()
     settings.record = toBytes(params);
     settings.projectDir = projectDir;
     settings.recentFiles = session->recentFiles();
+    // What this instance took off the list stays off, whatever another
+    // instance stored meanwhile.
+    QStringList dropped;
+    for (const QString &path : recentAtStart) {
+        if (!settings.recentFiles.contains(path))
+            dropped.append(path);
+    }
 
     // The form may hold edits that exist nowhere else.
     const QString file = settingsFilePath();
-    const FileStatus status = storeSettings(file, storedValues(settings));
+    const FileStatus status = storeSettings(file, storedValues(settings), dropped);
     if (!status.ok())
         showMessage(this, QMessageBox::Warning, tr("Fehler"),
                     tr("Die Einstellungen konnten nicht in „%1“ gespeichert werden.")

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -14,6 +15,8 @@
 namespace {
 
 const QString recentKey = QStringLiteral("RecentFiles");
+// Another instance holds the lock only while it writes a few kilobytes.
+constexpr int LockWaitMs = 5000;
 
 // The settings store reads only named files, so the text goes through a
 // private copy; the file at the settings path is never handed to it.
@@ -104,7 +107,19 @@ QVariantMap topLevelSettings(const QByteArray &ini)
     return ini.isEmpty() ? QVariantMap() : readThroughCopy(ini);
 }
 
-FileStatus storeSettings(const QString &path, const SettingsValues &values)
+QStringList mergedRecentFiles(const QStringList &own, const QStringList &dropped,
+                              const QStringList &stored)
+{
+    QStringList merged = own;
+    for (const QString &path : stored) {
+        if (!dropped.contains(path))
+            merged.append(path);
+    }
+    return RecentFiles::fromStored(merged);
+}
+
+FileStatus storeSettings(const QString &path, const SettingsValues &values,
+                         const QStringList &droppedRecent)
 {
     const QFileInfo info(path);
     errno = 0;
@@ -112,6 +127,21 @@ FileStatus storeSettings(const QString &path, const SettingsValues &values)
         // A file where a folder should be.
         return fileFailed(errno == EEXIST ? FileFailure::FolderMissing
                                           : failureFromErrno(errno, false));
+    }
+
+    // Another instance closing at the same moment waits for this one, so
+    // neither stores over a recent list it has not seen.
+    QLockFile lock(path + QStringLiteral(".lock"));
+    errno = 0;
+    if (!lock.tryLock(LockWaitMs)) {
+        switch (lock.error()) {
+        case QLockFile::LockFailedError:
+            return fileFailed(FileFailure::InUse);
+        case QLockFile::PermissionError:
+            return fileFailed(FileFailure::NoPermission);
+        default:
+            return fileFailed(lastErrnoOr(FileFailure::Other));
+        }
     }
 
     QVariantMap found;
@@ -129,6 +159,9 @@ FileStatus storeSettings(const QString &path, const SettingsValues &values)
     SettingsValues own = values;
     QStringList keys;
     for (auto &value : own) {
+        if (value.first == recentKey)
+            value.second = mergedRecentFiles(value.second.toStringList(), droppedRecent,
+                                             found.value(recentKey).toStringList());
         keys.append(value.first);
         found.remove(value.first);
     }

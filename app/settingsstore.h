@@ -1,7 +1,8 @@
 #ifndef KLIMORA_SETTINGSSTORE_H
 #define KLIMORA_SETTINGSSTORE_H
 
-// The settings file: read without blocking, written all or nothing. Plain code: no widget headers.
+// The settings file: read without blocking, merged and written all or
+// nothing. Plain code: no widget headers.
 
 #include "params/filefailure.h"
 
@@ -29,13 +30,23 @@ bool holdsEveryKeyOnce(const QByteArray &ini, const QStringList &keys);
 // store reads them; lines it cannot read are passed over.
 QVariantMap topLevelSettings(const QByteArray &ini);
 
+// The recent list to store when another instance may have stored its own
+// meanwhile: this instance's entries first, then the stored ones it did not
+// drop itself, at most the limit, absolute and unique.
+QStringList mergedRecentFiles(const QStringList &own, const QStringList &dropped,
+                              const QStringList &stored);
+
 // Writes a clean INI file at `path`: `values` once each at the top level and
 // every other top-level key found there unchanged, as long as the file stays
 // within MaxSettingsSize; other sections, comments and unreadable lines are
-// dropped. Done through a scratch copy that is checked, then put in place by the whole-file writer,
-// so a failure anywhere leaves the earlier file byte for byte. The folder is created when missing;
-// a found file that is not a regular file is never opened and fails the store.
-FileStatus storeSettings(const QString &path, const SettingsValues &values);
+// dropped. A "RecentFiles" value is merged with the list stored now, less
+// `droppedRecent`. Done under a lock on "<path>.lock", through a scratch
+// copy that is checked, then put in place by the whole-file writer, so a
+// failure anywhere leaves the earlier file byte for byte. The folder is
+// created when missing; a found file that is not a regular file is never
+// opened and fails the store.
+FileStatus storeSettings(const QString &path, const SettingsValues &values,
+                         const QStringList &droppedRecent = QStringList());
 
 // Where the settings file lives, found without the settings store, whose
 // constructor already opens the file.

@@ -138,6 +138,9 @@ private slots:
     void handEditedFile_data();
     void handEditedFile();
     void settingsFileIsPipe();
+    void recentMerge_data();
+    void recentMerge();
+    void twoInstancesKeepBothLists();
     void recentFilesKept();
     void keyLines_data();
     void keyLines();
@@ -645,6 +648,63 @@ void TestSettings::settingsFileIsPipe()
                  .arg(file));
     QCOMPARE(box.details, failureReason(fileFailed(FileFailure::NotRegularFile)));
     QVERIFY(QFileInfo(file).exists() && !QFileInfo(file).isFile());
+}
+
+void TestSettings::recentMerge_data()
+{
+    QTest::addColumn<QStringList>("own");
+    QTest::addColumn<QStringList>("dropped");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("merged");
+    QTest::newRow("others after own") << QStringList{"/a", "/b"} << QStringList()
+                                      << QStringList{"/c", "/a"} << QStringList{"/a", "/b", "/c"};
+    QTest::newRow("dropped stays dropped") << QStringList{"/a"} << QStringList{"/x"}
+                                           << QStringList{"/x", "/c"} << QStringList{"/a", "/c"};
+    QTest::newRow("eight at most, own first")
+        << QStringList{"/1", "/2", "/3", "/4", "/5", "/6"} << QStringList()
+        << QStringList{"/7", "/8", "/9", "/10"}
+        << QStringList{"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8"};
+    QTest::newRow("stored entries cleaned")
+        << QStringList{"/a"} << QStringList() << QStringList{"relativ.dat", "", "/c", "/c"}
+        << QStringList{"/a", "/c"};
+    QTest::newRow("nothing stored")
+        << QStringList{"/a"} << QStringList{"/b"} << QStringList() << QStringList{"/a"};
+}
+
+void TestSettings::recentMerge()
+{
+    QFETCH(QStringList, own);
+    QFETCH(QStringList, dropped);
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, merged);
+    QCOMPARE(mergedRecentFiles(own, dropped, stored), merged);
+}
+
+// Two instances on one settings file: the second to close keeps what the
+// first stored, but not what it dropped itself.
+void TestSettings::twoInstancesKeepBothLists()
+{
+    QTemporaryDir dir;
+    const QString gone = dir.filePath(QStringLiteral("Weg.dat"));
+    const QString first = dir.filePath(QStringLiteral("Keller.dat"));
+    const QString second = dir.filePath(QStringLiteral("Bad.dat"));
+    for (const QString &file : {first, second})
+        QVERIFY(writeParameterFile(file, defaultParameterSet()).ok());
+    store().setValue(QStringLiteral("RecentFiles"), QStringList{gone});
+
+    const auto one = start();
+    const auto other = start();
+    // The entry of a file that is gone takes itself off the list.
+    one->findChild<QMenu *>(QStringLiteral("menuRecent"))->actions().first()->trigger();
+    QVERIFY(one->recentFileList().isEmpty());
+    one->openProjectFile(first);
+    other->openProjectFile(second);
+    QCOMPARE(other->recentFileList(), QStringList({second, gone}));
+
+    QVERIFY(other->close());
+    QVERIFY(one->close());
+    QCOMPARE(store().value(QStringLiteral("RecentFiles")).toStringList(),
+             QStringList({first, second}));
 }
 
 void TestSettings::keyLines_data()
