@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -23,9 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // Relative names are found in a private folder, and absolute ones are
     // taken into it, so no input reaches another file than the one below.
+    // The working folder is given back afterwards: the fuzzer reads its
+    // corpus by relative names.
     static QTemporaryDir dir;
+    const QString working = QDir::currentPath();
     if (!dir.isValid() || !QDir::setCurrent(dir.path()))
         std::abort();
+    const auto back = qScopeGuard([&working] { QDir::setCurrent(working); });
     QFile file(dir.filePath(QStringLiteral("ZEPHASET.DAT")));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(content) != content.size())
