@@ -100,9 +100,6 @@ private:
     QString projectDir;
     // The current file, held by the session that writes it.
     FileSession *session;
-    // The recent list as read at the start: what is missing from it at the
-    // close was dropped here and is not taken back from another instance.
-    QStringList recentAtStart;
     QString &fileName;
     SimulationClass *simulation;
     AdviceMapClass *adviceMap = nullptr;

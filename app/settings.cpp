@@ -61,7 +61,6 @@ void MainWindow::readSettings()
     params = storedParameterSet(settings.record);
     projectDir = settings.projectDir;
     session->setRecentFiles(settings.recentFiles);
-    recentAtStart = session->recentFiles();
 
     recordToForm();
     // A slider that already stood at the stored value passed nothing on, so
@@ -99,11 +98,7 @@ void MainWindow::writeSettings()
     settings.recentFiles = session->recentFiles();
     // What this instance took off the list stays off, whatever another
     // instance stored meanwhile.
-    QStringList dropped;
-    for (const QString &path : recentAtStart) {
-        if (!settings.recentFiles.contains(path))
-            dropped.append(path);
-    }
+    const QStringList dropped = session->recentFilesDropped();
 
     // The form may hold edits that exist nowhere else.
     const QString file = settingsFilePath();

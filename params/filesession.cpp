@@ -54,7 +54,18 @@ bool FileSession::isModified(const ParameterSet &form) const
 void FileSession::setRecentFiles(const QStringList &stored)
 {
     recent = RecentFiles::fromStored(stored);
+    recentAtStart = recent;
     emit recentFilesChanged();
+}
+
+QStringList FileSession::recentFilesDropped() const
+{
+    QStringList dropped;
+    for (const QString &file : recentAtStart) {
+        if (!recent.contains(file))
+            dropped.append(file);
+    }
+    return dropped;
 }
 
 void FileSession::rememberRecent(const QString &file)

@@ -40,7 +40,11 @@ public:
 
     // Newest first, at most RecentFiles::Limit absolute paths.
     const QStringList &recentFiles() const { return recent; }
+    // The list as stored; what it holds now is the start for
+    // recentFilesDropped.
     void setRecentFiles(const QStringList &stored);
+    // Files on the list at setRecentFiles that are on it no more.
+    QStringList recentFilesDropped() const;
     void rememberRecent(const QString &path);
     void forgetRecent(const QString &path);
 
@@ -90,6 +94,7 @@ private:
     QString path;
     ParameterSet baseline;
     QStringList recent;
+    QStringList recentAtStart;
 };
 
 #endif
