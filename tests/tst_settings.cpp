@@ -5,6 +5,7 @@
 #include "params/parameterfile.h"
 #include "simulation/simulationclass.h"
 #include "testsupport.h"
+#include "xdisplay.h"
 
 #include <QAction>
 #include <QDataStream>
