@@ -24,7 +24,7 @@ TEST_PACKAGES=(
     "${RUN_PACKAGES[@]}"
     poppler-utils xvfb xauth xdotool x11-utils imagemagick
     dpkg-dev desktop-file-utils appstream shared-mime-info libx11-dev libxdamage-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev lld
     lintian
     cups cups-client cups-filters printer-driver-cups-pdf ghostscript
     "${QT6_PACKAGES[@]}"

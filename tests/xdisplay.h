@@ -218,11 +218,10 @@ inline void runChild(const char *testClass, const QString &function, const XDisp
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("KLIMORA_XVFB_CHILD"), display.key());
     env.insert(QStringLiteral("KLIMORA_XVFB_PLAN"), planFile);
-    // The toolkit loads Mesa's GL driver for a window on X and unloads it
-    // before the leak report; only full stacks still name it for lsan.supp.
-    if (env.contains(QStringLiteral("ASAN_OPTIONS")))
-        env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) +
-                                                       QStringLiteral(":fast_unwind_on_malloc=0"));
+    // Windows without the GL driver, as the program draws them
+    // (prepareWindowSurfaces); the toolkit would otherwise load Mesa for
+    // the first window.
+    env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), rows);
