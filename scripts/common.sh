@@ -7,7 +7,7 @@ BUILD_DIR_QT6="${BUILD_DIR_QT6:-$ROOT/build-qt6}"
 
 # What building and running the program needs from Debian.
 RUN_PACKAGES=(
-    cmake g++ make pkg-config
+    cmake g++ make ninja-build pkg-config
     qtbase5-dev qttranslations5-l10n qttools5-dev-tools libxcb1-dev
     fonts-dejavu-core
 )
@@ -24,11 +24,11 @@ TEST_PACKAGES=(
     "${RUN_PACKAGES[@]}"
     poppler-utils xvfb xauth xdotool x11-utils imagemagick
     dpkg-dev desktop-file-utils appstream shared-mime-info libx11-dev libxdamage-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev lld
     lintian
     cups cups-client cups-filters printer-driver-cups-pdf ghostscript
     "${QT6_PACKAGES[@]}"
-    dbus-daemon
+    dbus-daemon procps
 )
 
 # missing_packages PACKAGE...
@@ -60,17 +60,31 @@ install_packages() {
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# configure DIR [cmake arguments...]: Release unless the arguments say
+# otherwise. A new folder is built with Ninja; one configured before keeps
+# the generator it has.
+configure() {
+    local dir=$1
+    shift
+    local generator=()
+    if [ ! -f "$dir/CMakeCache.txt" ]; then
+        generator=(-G Ninja)
+    fi
+    cmake -S "$ROOT" -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release "$@"
+}
+
 # configure_and_build DIR [cmake arguments...]
 configure_and_build() {
     local dir=$1
-    shift
-    cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    configure "$@"
     cmake --build "$dir" --parallel "$(nproc)"
 }
 
-# build_program DIR: the executable alone, without tests, benchmarks or fuzzing.
+# build_program DIR: the executable alone, without tests, benchmarks or
+# fuzzing. It shares DIR with test.sh and leaves its warnings option alone,
+# so neither script rebuilds what the other built.
 build_program() {
     local dir=$1
-    cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKLIMORA_BUILD_TESTS=OFF -DKLIMORA_QT=5
+    configure "$dir" -DKLIMORA_BUILD_TESTS=OFF -DKLIMORA_QT=5
     cmake --build "$dir" --parallel "$(nproc)" --target Klimora-Vuvir
 }

@@ -1,56 +1,148 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test headless: the whole
-# suite with AddressSanitizer and UndefinedBehaviorSanitizer, a release build
-# that fails on any warning, a bounded fuzzing run, the benchmarks, and the
-# whole suite in the normal build, once against Qt 5 and once against Qt 6.
+# Installs what is missing, builds, and runs every test headless in three
+# build folders: the whole suite built with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a bounded fuzzing run (build-sanitize/);
+# the whole suite on the release build against Qt 5 with warnings as errors
+# (build/, shared with run.sh); the whole suite against Qt 6 (build-qt6/).
+# The suites run one after the other; while one runs, the next folder is
+# built behind it on what processor time the suite leaves. Arguments go to
+# each ctest run, e.g. -R NAME. The benchmarks are built here and run by
+# scripts/bench.sh.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_packages "${TEST_PACKAGES[@]}"
 export QT_QPA_PLATFORM=offscreen
-
-echo "== Sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer) =="
-configure_and_build "$ROOT/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DKLIMORA_SANITIZE=ON -DKLIMORA_QT=5
-(cd "$ROOT/build-sanitize" && ctest --output-on-failure --timeout 600 --label-exclude package)
-
-echo "== Release build (-O3, warnings are errors; built, not run) =="
-# Some warnings only show when the optimiser looks deep into the code.
-configure_and_build "$ROOT/build-release" -DCMAKE_BUILD_TYPE=Release -DKLIMORA_BUILD_TESTS=ON \
-    -DCMAKE_CXX_FLAGS=-Werror -DKLIMORA_QT=5
-
-echo "== Fuzzing (libFuzzer, bounded) =="
-configure_and_build "$ROOT/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DKLIMORA_FUZZ=ON \
-    -DKLIMORA_BUILD_TESTS=OFF -DKLIMORA_QT=5
-fuzz_corpus=$(mktemp -d)
-trap 'rm -rf "$fuzz_corpus"' EXIT
-"$ROOT/build-fuzz/fuzz/fuzz_record" -runs="${FUZZ_RUNS:-50000}" -max_len=2048 -timeout=10 \
-    -print_final_stats=1 "$fuzz_corpus" "$ROOT/fuzz/corpus"
-
-echo "== Normal build =="
-# Explicitly on: run.sh may have configured the same folder without tests.
-configure_and_build "$BUILD_DIR" -DKLIMORA_BUILD_TESTS=ON -DKLIMORA_QT=5
-
-echo "== Benchmarks (figures only) =="
-"$BUILD_DIR/bench/bench_advice" || true
-"$BUILD_DIR/bench/bench_report" || true
-"$BUILD_DIR/bench/bench_advicemap" || true
-"$BUILD_DIR/bench/bench_startup" || true
-# Inside a session bus, as on a desktop: without one, the toolkit's D-Bus
-# library starts a bus on the fly and the figures mean little.
-dbus-run-session -- "$BUILD_DIR/bench/startup_x11" || true
-
-echo "== Tests =="
+SANITIZE_DIR="${SANITIZE_DIR:-$ROOT/build-sanitize}"
+logs=$(mktemp -d)
+behind_pid=
+# A build still running behind an aborted run goes with it.
+kill_tree() {
+    local child
+    for child in $(pgrep -P "$1"); do
+        kill_tree "$child"
+    done
+    kill "$1" 2>/dev/null || true
+}
+trap 'if [ -n "$behind_pid" ]; then kill_tree "$behind_pid"; fi; rm -rf "$logs"' EXIT
 status=0
-(cd "$BUILD_DIR" && ctest --output-on-failure --timeout 600 "$@") || status=1
 
-# The same suite against Qt 6; the package tests of both builds install into
-# /usr, so they run one after the other, never side by side.
-echo "== Qt 6 build =="
-configure_and_build "$BUILD_DIR_QT6" -DKLIMORA_QT=6 -DKLIMORA_BUILD_TESTS=ON
+# Each stage's span (seconds from the start) and the processor time of what
+# it ran, listed at the end.
+stages=()
+cpu_seconds() {
+    times | awk 'NR == 2 { split($1, u, /[ms]/); split($2, s, /[ms]/);
+                           printf "%.1f\n", u[1] * 60 + u[2] + s[1] * 60 + s[2] }'
+}
+note_stage() { # NAME FROM TO CPU
+    stages+=("$(printf '%-34s %4d s to %4d s  %7.1f s cpu' "$@")")
+}
+begin() {
+    echo "== $1 =="
+    stage_name=$1
+    stage_start=$SECONDS
+    stage_cpu=$(cpu_seconds)
+}
+end() {
+    note_stage "$stage_name" "$stage_start" "$SECONDS" \
+        "$(awk -v now="$(cpu_seconds)" -v before="$stage_cpu" 'BEGIN { print now - before }')"
+}
 
-echo "== Qt 6 start-up (figures only) =="
-"$BUILD_DIR_QT6/bench/bench_startup" || true
-dbus-run-session -- "$BUILD_DIR_QT6/bench/startup_x11" || true
+# ctest_in DIR [ctest arguments...]: one suite, two tests at a time; it may
+# fail without stopping the others.
+ctest_in() {
+    local dir=$1
+    shift
+    (cd "$dir" && ctest --output-on-failure --timeout 600 -j 2 "$@") || status=1
+}
 
-echo "== Qt 6 tests =="
-(cd "$BUILD_DIR_QT6" && ctest --output-on-failure --timeout 600 "$@") || status=1
+# behind NAME COMMAND...: runs a build (or the fuzzer) in the background at
+# idle priority, so the timing-sensitive tests of the suite in front keep
+# the processors whenever they want them; its output waits in a log.
+behind() {
+    local name=$1
+    shift
+    (
+        chrt --idle -p 0 "$BASHPID" >/dev/null 2>&1 || renice -n 19 -p "$BASHPID" >/dev/null
+        start=$SECONDS
+        "$@"
+        echo "$name|$start|$SECONDS|$(cpu_seconds)" >"$logs/stage"
+    ) >"$logs/behind" 2>&1 &
+    behind_pid=$!
+    echo "== $name (in the background) =="
+}
+# catch_up: waits for it, shows its output and answers its exit code.
+catch_up() {
+    local code=0
+    wait "$behind_pid" || code=$?
+    behind_pid=
+    cat "$logs/behind"
+    if [ "$code" -ne 0 ]; then
+        echo "FAILED in the background (exit code $code)" >&2
+        return "$code"
+    fi
+    local name from to cpu
+    IFS='|' read -r name from to cpu <"$logs/stage"
+    note_stage "$name" "$from" "$to" "$cpu"
+}
+
+sanitizer_build() {
+    # Clang builds the libFuzzer target in the same folder. Line tables are
+    # enough for the reports' stacks; at -O1 the tests ran no faster and the
+    # build took half as long again. Benchmarks are not built here.
+    configure_and_build "$SANITIZE_DIR" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+        "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -gline-tables-only" -DKLIMORA_SANITIZE=ON -DKLIMORA_FUZZ=ON \
+        -DKLIMORA_BUILD_TESTS=ON -DKLIMORA_BUILD_BENCH=OFF -DKLIMORA_WERROR=ON -DKLIMORA_QT=5
+}
+qt5_build() {
+    # Tests explicitly on: run.sh may have configured the same folder without.
+    configure_and_build "$BUILD_DIR" -DKLIMORA_BUILD_TESTS=ON -DKLIMORA_BUILD_BENCH=ON \
+        -DKLIMORA_WERROR=ON -DKLIMORA_QT=5
+}
+qt6_build() {
+    # The tests' own code at -O1 compiles in two thirds of the time; the
+    # program's code stays at -O3.
+    configure_and_build "$BUILD_DIR_QT6" -DKLIMORA_BUILD_TESTS=ON -DKLIMORA_BUILD_BENCH=ON \
+        -DKLIMORA_WERROR=ON -DKLIMORA_TEST_OPTIMIZATION=-O1 -DKLIMORA_QT=6
+}
+fuzz() {
+    # The target writes each input to a file and reads it back; on a disk
+    # file system every rewrite waits for the disk, so its files go to memory.
+    local tmp
+    tmp=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
+    mkdir "$tmp/corpus"
+    local code=0
+    TMPDIR=$tmp "$SANITIZE_DIR/fuzz/fuzz_record" -runs="${FUZZ_RUNS:-50000}" -max_len=2048 \
+        -timeout=10 -print_final_stats=1 "$tmp/corpus" "$ROOT/fuzz/corpus" || code=$?
+    rm -rf "$tmp"
+    return "$code"
+}
+
+begin "Sanitizer build (clang, ASan, UBSan)"
+sanitizer_build
+end
+
+behind "Qt 5 build (Release, -O3, -Werror)" qt5_build
+# The package tests install into /usr: the release builds' suites run them.
+begin "Sanitizer tests"
+ctest_in "$SANITIZE_DIR" --label-exclude package "$@"
+end
+catch_up || exit 1
+
+# The package tests of both builds install into /usr, so the two suites run
+# one after the other, never side by side.
+behind "Qt 6 build" qt6_build
+begin "Qt 5 tests"
+ctest_in "$BUILD_DIR" "$@"
+end
+catch_up || exit 1
+
+behind "Fuzzing (libFuzzer, ${FUZZ_RUNS:-50000} runs)" fuzz
+begin "Qt 6 tests"
+ctest_in "$BUILD_DIR_QT6" "$@"
+end
+catch_up || status=1
+
+echo "== Stages =="
+printf '%s\n' "${stages[@]}"
+printf 'Total: %d s\n' "$SECONDS"
 exit "$status"

@@ -79,69 +79,6 @@ template <std::size_t N> void addGridCellRows(const GridRow (&table)[N])
                                 << QRect(r.column, r.row, r.columnSpan, r.rowSpan);
 }
 
-// A virtual X display for one test: its screen, resolution and Xft.dpi.
-struct XDisplay
-{
-    QString screen = QStringLiteral("1280x1024"); // "WIDTHxHEIGHT"
-    int dpi = 0;                                  // the server's -dpi; 0: its default (100)
-    int xftDpi = 0;                               // Xft.dpi in the X resources; 0: none
-};
-
-// True in the child process that runAgainOnXDisplay started.
-inline bool isXDisplayChild()
-{
-    return qEnvironmentVariableIsSet("KLIMORA_XVFB_CHILD");
-}
-
-// Runs the current test function (and data row) of `testClass` again in a
-// child process on a virtual X display, and fails when it fails there. The
-// server runs with -noreset: the program's scale decision connects and
-// disconnects just before the toolkit connects, and a server resetting after
-// its last client left could not take the toolkit's connection.
-inline void runAgainOnXDisplay(const char *testClass, const XDisplay &display)
-{
-    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-    // QTest::qSkip, not QSKIP: Qt 6's QSKIP warns under -Wpedantic in every
-    // test that includes this header.
-    if (xvfbRun.isEmpty())
-        return QTest::qSkip("xvfb-run is not installed", __FILE__, __LINE__);
-    if (display.xftDpi > 0 && QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
-        return QTest::qSkip("xprop is not installed", __FILE__, __LINE__);
-    QString function = QString::fromLatin1(QTest::currentTestFunction());
-    QString passed = QStringLiteral("PASS   : %1::").arg(QString::fromLatin1(testClass)) + function;
-    if (QTest::currentDataTag()) {
-        const QString tag = QString::fromLocal8Bit(QTest::currentDataTag());
-        function += QLatin1Char(':') + tag;
-        passed += QLatin1Char('(') + tag + QLatin1Char(')');
-    } else {
-        passed += QStringLiteral("()");
-    }
-    QString server = QStringLiteral("-screen 0 %1x24 -noreset").arg(display.screen);
-    if (display.dpi > 0)
-        server += QStringLiteral(" -dpi %1").arg(display.dpi);
-    // xprop sets the resources as xrdb would, before the test starts.
-    const QString command =
-        display.xftDpi > 0
-            ? QStringLiteral("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "
-                             "'Xft.dpi:\t%1' && exec \"$0\" \"$@\"")
-                  .arg(display.xftDpi)
-            : QStringLiteral("exec \"$0\" \"$@\"");
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("KLIMORA_XVFB_CHILD"), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(xvfbRun,
-                {QStringLiteral("-a"), QStringLiteral("-s"), server, QStringLiteral("sh"),
-                 QStringLiteral("-c"), command, QCoreApplication::applicationFilePath(), function});
-    QVERIFY(child.waitForFinished(120000));
-    const QByteArray output = child.readAll();
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-             output.constData());
-    QVERIFY2(output.contains(passed.toLocal8Bit()), output.constData());
-}
-
 } // namespace TestSupport
 
 #define KLIMORA_TEST_MAIN(TestObject)                                                              \

@@ -3,6 +3,7 @@
 #include "params/parameterfile.h"
 #include "simulation/simulationclass.h"
 #include "testsupport.h"
+#include "xdisplay.h"
 
 #include <QDialogButtonBox>
 #include <QMenu>

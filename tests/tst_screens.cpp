@@ -7,6 +7,7 @@
 #include "simulation/advicemapclass.h"
 #include "simulation/simulationclass.h"
 #include "testsupport.h"
+#include "xdisplay.h"
 
 #include <QAbstractButton>
 #include <QFontInfo>
@@ -120,14 +121,11 @@ private:
 
 bool TestScreens::onDisplay(const QString &screen, int dpi, int xftDpi)
 {
-    if (TestSupport::isXDisplayChild())
-        return true;
     TestSupport::XDisplay display;
     display.screen = screen;
     display.dpi = dpi;
     display.xftDpi = xftDpi;
-    TestSupport::runAgainOnXDisplay("TestScreens", display);
-    return false;
+    return TestSupport::runsOnXDisplay("TestScreens", display);
 }
 
 void TestScreens::exactAtOrdinaryResolution_data()

@@ -6,6 +6,7 @@
 #include "questions.h"
 #include "simulation/simulationclass.h"
 #include "testsupport.h"
+#include "xdisplay.h"
 
 #include <QAction>
 #include <QDataStream>

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "simulation/simulationclass.h"
 #include "testsupport.h"
+#include "xdisplay.h"
 
 #include <QAction>
 #include <QScreen>

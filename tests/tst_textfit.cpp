@@ -3,6 +3,7 @@
 #include "simulation/advicemapclass.h"
 #include "simulation/simulationclass.h"
 #include "testsupport.h"
+#include "xdisplay.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

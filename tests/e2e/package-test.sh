@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package, installs it into this machine, checks the
-# installed desktop entry, metainfo and file type, starts the installed
-# program, and removes the package again unless it was installed before.
-# usage: package-test.sh BUILD_DIR ENDTOEND_TEST QT_WIDGETS_LIBRARY
+# Installs the Debian package into this machine, checks the installed
+# desktop entry, metainfo and file type, starts the installed program, and
+# removes the package again unless it was installed before.
+# usage: package-test.sh PACKAGE_DIR ENDTOEND_TEST QT_WIDGETS_LIBRARY
 set -euo pipefail
-build=$1
+packages=$1
 endtoend=$2
 widgets=$3
 
@@ -17,10 +17,7 @@ installed() {
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
 }
 
-cd "$build"
-rm -f klimora-vuvir*_*.deb
-cpack -G DEB
-deb=$(ls klimora-vuvir*_*.deb)
+deb=$(ls "$packages"/klimora-vuvir*_*.deb)
 dpkg-deb --info "$deb"
 package=$(dpkg-deb --field "$deb" Package)
 depends=$(dpkg-deb --field "$deb" Depends)

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds and runs the benchmarks and prints their figures: all of them on the
+# Qt 5 release build (build/), the start-up ones on the Qt 6 build as well
+# (build-qt6/). bench/README.md says what each measures. Run it on an
+# otherwise idle machine; scripts/test.sh builds the same programs.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+install_packages "${TEST_PACKAGES[@]}"
+export QT_QPA_PLATFORM=offscreen
+status=0
+
+# Tests on: the benchmarks are built with them.
+configure "$BUILD_DIR" -DKLIMORA_BUILD_TESTS=ON -DKLIMORA_BUILD_BENCH=ON -DKLIMORA_QT=5
+cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target bench_advice bench_report \
+    bench_advicemap bench_startup startup_x11
+
+echo "== Qt 5 =="
+for bench in bench_advice bench_report bench_advicemap bench_startup; do
+    "$BUILD_DIR/bench/$bench" || status=1
+done
+# Inside a session bus, as on a desktop: without one, the toolkit's D-Bus
+# library starts a bus on the fly and the figures mean little.
+dbus-run-session -- "$BUILD_DIR/bench/startup_x11" "$@" || status=1
+
+configure "$BUILD_DIR_QT6" -DKLIMORA_BUILD_TESTS=ON -DKLIMORA_BUILD_BENCH=ON -DKLIMORA_QT=6
+cmake --build "$BUILD_DIR_QT6" --parallel "$(nproc)" --target bench_startup startup_x11
+
+echo "== Qt 6 =="
+"$BUILD_DIR_QT6/bench/bench_startup" || status=1
+dbus-run-session -- "$BUILD_DIR_QT6/bench/startup_x11" "$@" || status=1
+exit "$status"
