@@ -99,3 +99,23 @@ QString failureReason(const FileStatus &status)
     }
     return tr("Das Betriebssystem meldet einen unbekannten Fehler.");
 }
+
+QString contentAfterFailure(const FileStatus &status)
+{
+    const auto tr = [](const char *text) {
+        return QCoreApplication::translate("FileFailure", text);
+    };
+    switch (status.content) {
+    case FileContent::NotChecked:
+        break;
+    case FileContent::New:
+        return tr("Die Datei enthält jetzt die neuen Werte.");
+    case FileContent::Old:
+        return tr("Die Datei enthält jetzt die alten Werte.");
+    case FileContent::Neither:
+        return tr("Die Datei enthält weder die alten noch die neuen Werte.");
+    case FileContent::Unknown:
+        return tr("Was die Datei jetzt enthält, ist unbekannt.");
+    }
+    return QString();
+}

@@ -28,10 +28,22 @@ enum class FileFailure
     Other
 };
 
+// What a file holds after a write failed and putting its old bytes back
+// failed as well; NotChecked when the failure left nothing to tell.
+enum class FileContent
+{
+    NotChecked,
+    New,
+    Old,
+    Neither,
+    Unknown
+};
+
 struct FileStatus
 {
     FileFailure failure = FileFailure::None;
     qint64 size = -1; // the file's size where it was learnt, for the wrong-size reason
+    FileContent content = FileContent::NotChecked;
 
     bool ok() const { return failure == FileFailure::None; }
 };
@@ -49,5 +61,9 @@ FileFailure failureFromErrno(int error, bool reading);
 // One German sentence, e.g. "Kein Platz mehr auf dem Datenträger."; empty
 // for None.
 QString failureReason(const FileStatus &status);
+
+// The line telling what the file now holds, e.g. "Die Datei enthält jetzt
+// die alten Werte."; empty for NotChecked.
+QString contentAfterFailure(const FileStatus &status);
 
 #endif

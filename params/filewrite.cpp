@@ -129,9 +129,23 @@ FileFailure writeThroughTemporaryFile(const QString &target, const QByteArray &b
     return FileFailure::None;
 }
 
+// Read once more after a failed restore, so the user knows whether to
+// write again.
+FileContent contentNow(NativeFile &file, const QByteArray &bytes, const QByteArray &before)
+{
+    QByteArray now;
+    if (file.readBack(bytes.size(), &now) != FileFailure::None)
+        return FileContent::Unknown;
+    return now == bytes    ? FileContent::New
+           : now == before ? FileContent::Old
+                           : FileContent::Neither;
+}
+
 // Over the existing record, which keeps its size: a full card needs no new
-// cluster for it. Should the write fail, the old record is put back whole.
-FileFailure writeInPlace(const QString &target, const QByteArray &bytes, FileFailure refused)
+// cluster for it. Should the write fail, the old record is put back whole;
+// should that fail too, `content` says what the file holds.
+FileFailure writeInPlace(const QString &target, const QByteArray &bytes, FileFailure refused,
+                         FileContent *content)
 {
     NativeFile file;
     FileFailure failure = file.openExisting(target);
@@ -146,8 +160,11 @@ FileFailure writeInPlace(const QString &target, const QByteArray &bytes, FileFai
         return refused;
     failure = writeAndCheck(file, bytes);
     if (failure != FileFailure::None) {
-        file.writeAt(0, before);
-        file.sync();
+        FileFailure restored = file.writeAt(0, before);
+        if (restored == FileFailure::None)
+            restored = file.sync();
+        if (restored != FileFailure::None)
+            *content = contentNow(file, bytes, before);
     }
     return failure;
 }
@@ -238,14 +255,17 @@ FileStatus writeWholeFile(const QString &path, const QByteArray &bytes, InPlace 
     const QString canonical = info.isSymLink() ? info.canonicalFilePath() : QString();
     const QString target = canonical.isEmpty() ? path : canonical;
 
+    FileContent content = FileContent::NotChecked;
     FileFailure failure = writeThroughTemporaryFile(target, bytes);
     if (failure != FileFailure::None && inPlace == InPlace::WhenFolderRefuses &&
         bytes.size() == Record::Size && folderRefusedSecondFile(failure)) {
         const QFileInfo existing(target);
         if (existing.isFile())
-            failure = writeInPlace(target, bytes, failure);
+            failure = writeInPlace(target, bytes, failure, &content);
         else if (failure == FileFailure::NameTooLong && !existing.exists() && !existing.isSymLink())
             failure = writeNewFile(target, bytes);
     }
-    return fileFailed(failure);
+    FileStatus status = fileFailed(failure);
+    status.content = content;
+    return status;
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 Q_DECLARE_METATYPE(FileFailure)
+Q_DECLARE_METATYPE(FileContent)
 
 class TestFileFailure : public QObject
 {
@@ -16,6 +17,8 @@ private slots:
     void fromErrno();
     void reason_data();
     void reason();
+    void contentLine_data();
+    void contentLine();
     void inPlaceDecision_data();
     void inPlaceDecision();
 };
@@ -88,6 +91,31 @@ void TestFileFailure::reason()
     QFETCH(qint64, size);
     QFETCH(QString, reason);
     QCOMPARE(failureReason(fileFailed(failure, size)), reason);
+}
+
+void TestFileFailure::contentLine_data()
+{
+    QTest::addColumn<FileContent>("content");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("not checked") << FileContent::NotChecked << QString();
+    QTest::newRow("new") << FileContent::New
+                         << QStringLiteral("Die Datei enthält jetzt die neuen Werte.");
+    QTest::newRow("old") << FileContent::Old
+                         << QStringLiteral("Die Datei enthält jetzt die alten Werte.");
+    QTest::newRow("neither") << FileContent::Neither
+                             << QStringLiteral(
+                                    "Die Datei enthält weder die alten noch die neuen Werte.");
+    QTest::newRow("unknown") << FileContent::Unknown
+                             << QStringLiteral("Was die Datei jetzt enthält, ist unbekannt.");
+}
+
+void TestFileFailure::contentLine()
+{
+    QFETCH(FileContent, content);
+    QFETCH(QString, line);
+    FileStatus status = fileFailed(FileFailure::InputOutput);
+    status.content = content;
+    QCOMPARE(contentAfterFailure(status), line);
 }
 
 void TestFileFailure::inPlaceDecision_data()

@@ -5,10 +5,12 @@
 #include "report/reportlayout.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
 
 #include <cerrno>
 #include <functional>
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -93,7 +95,21 @@ struct FaultPlan
     }
 };
 
+// The `occurrence`-th call of `step` fails with `error`; with `occurrence`
+// 0, every call once the fault before it has struck. `scribble` first puts
+// other bytes into the target, as a write that fails halfway does.
+struct StepFault
+{
+    FileStep step;
+    int occurrence;
+    int error;
+    bool scribble = false;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(QVector<StepFault>)
+Q_DECLARE_METATYPE(FileContent)
 
 class TestFileWrite : public QObject
 {
@@ -106,6 +122,8 @@ private slots:
     void inPlaceOnlyOverRecord_data();
     void inPlaceOnlyOverRecord();
     void writeOnlyTarget();
+    void failedRestore_data();
+    void failedRestore();
 };
 
 void TestFileWrite::cleanup()
@@ -265,6 +283,81 @@ void TestFileWrite::writeOnlyTarget()
     QCOMPARE(::stat(QFile::encodeName(target).constData(), &info), 0);
     QCOMPARE(info.st_mode & 07777, mode_t(0200));
     QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("projekt.dat")});
+}
+
+void TestFileWrite::failedRestore_data()
+{
+    QTest::addColumn<QVector<StepFault>>("faults");
+    QTest::addColumn<FileContent>("content");
+    const FileStep write = FileStep::Write;
+    const FileStep sync = FileStep::Sync;
+    QTest::newRow("write fails, restored")
+        << QVector<StepFault>{{write, 1, EIO}} << FileContent::NotChecked;
+    QTest::newRow("sync fails, restored")
+        << QVector<StepFault>{{sync, 1, EIO}} << FileContent::NotChecked;
+    QTest::newRow("write fails, restore fails")
+        << QVector<StepFault>{{write, 1, EIO}, {write, 2, EIO}} << FileContent::Old;
+    QTest::newRow("write fails, restore's sync fails")
+        << QVector<StepFault>{{write, 1, EIO}, {sync, 1, EIO}} << FileContent::Old;
+    QTest::newRow("sync fails, restore fails")
+        << QVector<StepFault>{{sync, 1, EIO}, {write, 2, EIO}} << FileContent::New;
+    QTest::newRow("restore fails halfway")
+        << QVector<StepFault>{{write, 1, EIO}, {write, 2, EIO, true}} << FileContent::Neither;
+    QTest::newRow("restore fails, unreadable after")
+        << QVector<StepFault>{{sync, 1, EIO}, {write, 2, EIO}, {FileStep::ReadBack, 0, EIO}}
+        << FileContent::Unknown;
+}
+
+// On a full card written in place, a restore that fails is said with what
+// the card now holds; one that succeeds leaves the report as it was.
+void TestFileWrite::failedRestore()
+{
+    QFETCH(QVector<StepFault>, faults);
+    QFETCH(FileContent, content);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("ZEPHASET.DAT"));
+    const QByteArray earlier = recordWithName("alt");
+    writeContent(target, earlier);
+    ParameterSet next = defaultParameterSet();
+    copyLatin1(next.name, QStringLiteral("neu"), Record::NameWidth);
+
+    QHash<int, int> counts;
+    QSet<int> struck;
+    bool roomRefused = false;
+    setFileStepFault([&](FileStep step) {
+        // No room for a temporary file: the record is written in place.
+        if (step == FileStep::Open && !roomRefused) {
+            roomRefused = true;
+            return ENOSPC;
+        }
+        const int occurrence = ++counts[int(step)];
+        for (int i = 0; i < faults.size(); ++i) {
+            const StepFault &fault = faults.at(i);
+            const bool strikes = fault.occurrence == 0 ? i > 0 && struck.contains(i - 1)
+                                                       : occurrence == fault.occurrence;
+            if (fault.step != step || !strikes)
+                continue;
+            struck.insert(i);
+            if (fault.scribble)
+                writeContent(target, QByteArray(Record::Size, 'x'));
+            return fault.error;
+        }
+        return 0;
+    });
+    const FileStatus status = writeParameterFile(target, next);
+    setFileStepFault({});
+
+    QCOMPARE(status.failure, FileFailure::InputOutput);
+    QCOMPARE(status.content, content);
+    const QByteArray now = contentOf(target);
+    if (content == FileContent::New)
+        QCOMPARE(now, toBytes(next));
+    else if (content == FileContent::Neither)
+        QVERIFY(now != earlier && now != toBytes(next));
+    else if (content != FileContent::Unknown)
+        QCOMPARE(now, earlier);
+    QCOMPARE(contentAfterFailure(status).isEmpty(), content == FileContent::NotChecked);
+    QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("ZEPHASET.DAT")});
 }
 
 KLIMORA_CORE_TEST_MAIN(TestFileWrite)
