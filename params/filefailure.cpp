@@ -9,12 +9,11 @@
 FileFailure failureFromErrno(int error, bool reading)
 {
     switch (error) {
-    case 0:
-        return FileFailure::Other;
     case ENOSPC:
 #ifdef EDQUOT
     case EDQUOT:
 #endif
+    case EMLINK:
         return FileFailure::NoSpace;
 #ifdef EROFS
     case EROFS:
@@ -24,6 +23,7 @@ FileFailure failureFromErrno(int error, bool reading)
     case EPERM:
         return reading ? FileFailure::NoReadPermission : FileFailure::NoPermission;
     case ENOENT:
+    case ELOOP:
         return reading ? FileFailure::Missing : FileFailure::FolderMissing;
     case ENOTDIR:
         return FileFailure::FolderMissing;
@@ -33,14 +33,38 @@ FileFailure failureFromErrno(int error, bool reading)
     case ETXTBSY:
 #endif
     case EBUSY:
+    case EXDEV: // the target is a mount point of its own
         return FileFailure::InUse;
+    // Out of descriptors or memory: the system is busy, not the medium.
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+        return reading ? FileFailure::Unreadable : FileFailure::InUse;
     case EIO:
         return FileFailure::InputOutput;
     case EFBIG:
+    case EOVERFLOW:
         return FileFailure::TooLarge;
+    // A folder, a device, a pipe or a socket where a file was meant.
     case EISDIR:
+    case EEXIST:
+    case ENOTEMPTY:
+    case ENXIO:
+    case ENODEV:
+    case ESPIPE:
+    case EPIPE:
+    case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+    case EOPNOTSUPP:
+#if defined(ENOTSUP) && ENOTSUP != EOPNOTSUPP
+    case ENOTSUP:
+#endif
+    case EDESTADDRREQ:
         return FileFailure::NotRegularFile;
     default:
+        // EBADF, EFAULT and EINVAL tell of a fault in the program itself.
         return FileFailure::Other;
     }
 }

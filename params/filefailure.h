@@ -53,9 +53,10 @@ inline FileStatus fileFailed(FileFailure failure, qint64 size = -1)
     return FileStatus{failure, size};
 }
 
-// A POSIX errno as the kind it stands for. `reading` tells a refused read
-// from a refused write; a missing file on the way to writing means its folder
-// is missing.
+// A POSIX errno as the kind it stands for: every error open, read, write,
+// rename and fsync list has one; only a bad descriptor, address or argument
+// gives Other. `reading` tells a refused read from a refused write; a
+// missing file on the way to writing means its folder is missing.
 FileFailure failureFromErrno(int error, bool reading);
 
 // One German sentence, e.g. "Kein Platz mehr auf dem Datenträger."; empty

@@ -42,7 +42,22 @@ void TestFileFailure::fromErrno_data()
     QTest::newRow("size limit") << EFBIG << false << FileFailure::TooLarge;
     QTest::newRow("a folder") << EISDIR << true << FileFailure::NotRegularFile;
     QTest::newRow("no error recorded") << 0 << false << FileFailure::Other;
-    QTest::newRow("unexpected") << EXDEV << false << FileFailure::Other;
+    QTest::newRow("a link loop") << ELOOP << true << FileFailure::Missing;
+    QTest::newRow("too many links") << EMLINK << false << FileFailure::NoSpace;
+    QTest::newRow("over a mount point") << EXDEV << false << FileFailure::InUse;
+    QTest::newRow("out of descriptors on write") << EMFILE << false << FileFailure::InUse;
+    QTest::newRow("out of memory on read") << ENOMEM << true << FileFailure::Unreadable;
+    QTest::newRow("too large to address") << EOVERFLOW << true << FileFailure::TooLarge;
+    QTest::newRow("a device without its driver") << ENXIO << true << FileFailure::NotRegularFile;
+    QTest::newRow("no such device") << ENODEV << true << FileFailure::NotRegularFile;
+    QTest::newRow("a pipe or socket") << ESPIPE << true << FileFailure::NotRegularFile;
+    QTest::newRow("a closed pipe") << EPIPE << false << FileFailure::NotRegularFile;
+    QTest::newRow("would block") << EAGAIN << true << FileFailure::NotRegularFile;
+    QTest::newRow("not supported") << EOPNOTSUPP << false << FileFailure::NotRegularFile;
+    QTest::newRow("a folder in the way") << ENOTEMPTY << false << FileFailure::NotRegularFile;
+    QTest::newRow("bad descriptor") << EBADF << false << FileFailure::Other;
+    QTest::newRow("bad address") << EFAULT << false << FileFailure::Other;
+    QTest::newRow("bad argument") << EINVAL << false << FileFailure::Other;
 }
 
 void TestFileFailure::fromErrno()
