@@ -103,6 +103,9 @@ QString failureReason(const FileStatus &status)
         if (status.size < 0)
             return tr("Die Datei hat nicht die Größe einer Parameterdatei (%1 Bytes).")
                 .arg(Record::Size);
+        if (status.sizeIsLowerBound)
+            return tr("Die Datei ist größer als %1 Bytes; eine Parameterdatei hat genau %1 Bytes.")
+                .arg(Record::Size);
         if (status.size == 1)
             return tr("Die Datei ist 1 Byte groß; eine Parameterdatei hat genau %1 Bytes.")
                 .arg(Record::Size);

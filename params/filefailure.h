@@ -44,6 +44,9 @@ struct FileStatus
     FileFailure failure = FileFailure::None;
     qint64 size = -1; // the file's size where it was learnt, for the wrong-size reason
     FileContent content = FileContent::NotChecked;
+    // The file held more than it stated (as /proc files do): `size` bytes
+    // were read, how many more it has is unknown.
+    bool sizeIsLowerBound = false;
 
     bool ok() const { return failure == FileFailure::None; }
 };

@@ -225,6 +225,7 @@ QByteArray readRegularFile(const QString &path, qint64 limit, FileStatus *status
     }
     if (bytes.size() > limit) {
         result = fileFailed(FileFailure::TooLarge, bytes.size());
+        result.sizeIsLowerBound = true;
         return QByteArray();
     }
     result.size = bytes.size();

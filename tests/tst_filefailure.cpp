@@ -1,5 +1,6 @@
 #include "params/filefailure.h"
 #include "params/filewrite.h"
+#include "params/parameterfile.h"
 
 #include <QtTest>
 
@@ -17,6 +18,7 @@ private slots:
     void fromErrno();
     void reason_data();
     void reason();
+    void longerThanStated();
     void contentLine_data();
     void contentLine();
     void inPlaceDecision_data();
@@ -106,6 +108,21 @@ void TestFileFailure::reason()
     QFETCH(qint64, size);
     QFETCH(QString, reason);
     QCOMPARE(failureReason(fileFailed(failure, size)), reason);
+}
+
+// A /proc file states no size and holds more than a record: its size is not
+// known, only that it is too large.
+void TestFileFailure::longerThanStated()
+{
+    const QString path = QStringLiteral("/proc/self/maps");
+    if (!QFileInfo::exists(path))
+        QSKIP("no /proc here");
+    ParameterSet record;
+    const FileStatus status = readParameterFile(path, &record);
+    QCOMPARE(status.failure, FileFailure::WrongSize);
+    QCOMPARE(failureReason(status),
+             QStringLiteral(
+                 "Die Datei ist größer als 512 Bytes; eine Parameterdatei hat genau 512 Bytes."));
 }
 
 void TestFileFailure::contentLine_data()
