@@ -91,6 +91,34 @@ void TestCurrentFile::offeredNames_data()
                                  << ""
                                  << "Parameter.dat"
                                  << "/p/Parameter.pdf";
+    QTest::newRow("device name") << ""
+                                 << "CON"
+                                 << "CON_.dat"
+                                 << "/p/CON_.pdf";
+    QTest::newRow("device name, any case") << ""
+                                           << "nul"
+                                           << "nul_.dat"
+                                           << "/p/nul_.pdf";
+    QTest::newRow("device name with a suffix") << ""
+                                               << "Com1.Keller"
+                                               << "Com1_.Keller.dat"
+                                               << "/p/Com1_.Keller.pdf";
+    QTest::newRow("printer port") << ""
+                                  << "LPT9"
+                                  << "LPT9_.dat"
+                                  << "/p/LPT9_.pdf";
+    QTest::newRow("no such port") << ""
+                                  << "COM0"
+                                  << "COM0.dat"
+                                  << "/p/COM0.pdf";
+    QTest::newRow("longer than a device name") << ""
+                                               << "CONSOLE"
+                                               << "CONSOLE.dat"
+                                               << "/p/CONSOLE.pdf";
+    QTest::newRow("current file with a device name") << "/home/a/aux.dat"
+                                                     << "Bad"
+                                                     << "aux_.dat"
+                                                     << "/p/aux_.pdf";
     QTest::newRow("card is no project name") << "/media/k/ZEPHASET.DAT"
                                              << "Bad"
                                              << "Bad.dat"
