@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 
+#include "params/currentfile.h"
 #include "params/filewrite.h"
 #include "params/parameterset.h"
 
@@ -17,7 +18,17 @@ QString tr(const char *text)
 
 QString quoted(const QString &text)
 {
-    return QStringLiteral("\u201e%1\u201c").arg(text);
+    return QStringLiteral("\u201e%1\u201c").arg(shortenedPath(text));
+}
+
+// The names given, whole, where the text had to shorten one.
+QString wholeNames(const QStringList &names)
+{
+    for (const QString &name : names) {
+        if (shortenedPath(name) != name)
+            return names.join(QLatin1Char('\n'));
+    }
+    return QString();
 }
 
 QString whatIsTaken()
@@ -109,12 +120,16 @@ StartFile startFileFromArguments(const QList<QByteArray> &arguments)
         return start;
     if (arguments.size() > 1) {
         QStringList given;
-        for (const QByteArray &argument : arguments)
-            given.append(quoted(QFile::decodeName(argument)));
+        QStringList names;
+        for (const QByteArray &argument : arguments) {
+            names.append(QFile::decodeName(argument));
+            given.append(quoted(names.last()));
+        }
         start.problem = tr("Beim Start wurden %1 Angaben übergeben: %2.\n")
                             .arg(arguments.size())
                             .arg(given.join(QStringLiteral(", "))) +
                         whatIsTaken();
+        start.details = wholeNames(names);
         return start;
     }
     const QByteArray &raw = arguments.first();
@@ -124,6 +139,7 @@ StartFile startFileFromArguments(const QList<QByteArray> &arguments)
     if (!decodedUtf8(raw, &shown)) {
         start.problem = tr("Die Datei %1 kann nicht geöffnet werden.\n").arg(quoted(shown)) +
                         tr("Der Dateiname ist kein gültiges UTF-8.");
+        start.details = wholeNames({shown});
         return start;
     }
     const QString name = QFile::decodeName(raw);
@@ -132,6 +148,7 @@ StartFile startFileFromArguments(const QList<QByteArray> &arguments)
     if (raw.isEmpty() || QFile::encodeName(name) != raw || name.startsWith(QLatin1Char('-'))) {
         start.problem =
             tr("%1 ist kein brauchbarer Dateiname.\n").arg(quoted(name)) + whatIsTaken();
+        start.details = wholeNames({name});
         return start;
     }
     const QString path = QFileInfo(name).absoluteFilePath();
@@ -140,6 +157,7 @@ StartFile startFileFromArguments(const QList<QByteArray> &arguments)
     if (!status.ok() && status.failure != FileFailure::TooLarge) {
         start.problem = tr("Die Datei %1 kann nicht geöffnet werden.\n").arg(quoted(name)) +
                         failureReason(status);
+        start.details = wholeNames({name});
         return start;
     }
     start.path = path;

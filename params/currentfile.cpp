@@ -112,6 +112,16 @@ QString offeredPdfPath(const QString &current, const QString &place, const QStri
     return start + base + QStringLiteral(".pdf");
 }
 
+QString shortenedPath(const QString &path)
+{
+    constexpr int limit = 80;
+    if (path.size() <= limit)
+        return path;
+    const int head = (limit - 1) / 2;
+    const int tail = limit - 1 - head;
+    return path.left(head) + QChar(0x2026) + path.right(tail);
+}
+
 namespace RecentFiles {
 
 QStringList added(const QStringList &list, const QString &path)

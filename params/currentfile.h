@@ -39,6 +39,10 @@ QString offeredProjectName(const QString &current, const QString &place);
 // The PDF offered in `folder`: the offered project name's base plus ".pdf".
 QString offeredPdfPath(const QString &current, const QString &place, const QString &folder);
 
+// A path as a box's text shows it: longer than 80 characters, its middle
+// gives way to "…"; the whole path then belongs in the box's details.
+QString shortenedPath(const QString &path);
+
 namespace RecentFiles {
 constexpr int Limit = 8;
 

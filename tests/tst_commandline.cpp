@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "params/currentfile.h"
 #include "params/parameterset.h"
 
 #include <QtTest>
@@ -16,6 +17,7 @@ private slots:
     void initTestCase();
     void startFile_data();
     void startFile();
+    void longNameShortened();
 
 private:
     QTemporaryDir dir;
@@ -100,6 +102,19 @@ void TestCommandLine::startFile()
     const StartFile start = startFileFromArguments(arguments);
     QCOMPARE(start.path, path.isEmpty() ? QString() : dir.filePath(path));
     QCOMPARE(start.problem, problem);
+}
+
+// The box's text keeps a long name short; its details hold the whole name.
+void TestCommandLine::longNameShortened()
+{
+    const QString name =
+        QStringLiteral("ordner/") + QString(100, QLatin1Char('x')) + QStringLiteral(".dat");
+    const StartFile start = startFileFromArguments({name.toUtf8()});
+    QVERIFY(start.path.isEmpty());
+    QVERIFY(!start.problem.contains(name));
+    QVERIFY(start.problem.contains(shortenedPath(name)));
+    QCOMPARE(start.details, name);
+    QVERIFY(startFileFromArguments({"fehlt.dat"}).details.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
