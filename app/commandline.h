@@ -11,6 +11,7 @@ struct StartFile
 {
     QString path;    // absolute; empty when nothing is to be opened
     QString problem; // German, for the error box; empty when all is well
+    QString details; // the whole names where the problem shortens them
 };
 
 // The arguments after the program's name, as the system passed them.

@@ -173,7 +173,7 @@ void MainWindow::openCommandLineFile(const QList<QByteArray> &arguments)
     const StartFile start = startFileFromArguments(arguments);
     if (!start.problem.isEmpty())
         showMessage(this, QMessageBox::Critical, tr("Fehler"), start.problem,
-                    {standardButton(QMessageBox::Ok)}, 0, 0);
+                    {standardButton(QMessageBox::Ok)}, 0, 0, start.details);
     else if (!start.path.isEmpty())
         openProjectFile(start.path);
 }

@@ -30,6 +30,24 @@ QString fileNamePart(const QString &path)
     return QFileInfo(path).fileName();
 }
 
+// Windows keeps these names for devices, in any case and with any suffix:
+// "_" after the base name makes them plain files ("CON_.dat").
+QString notReservedOnWindows(const QString &name)
+{
+    const int dot = name.indexOf(QLatin1Char('.'));
+    const QString base = (dot < 0 ? name : name.left(dot)).toUpper();
+    static const QStringList devices{QStringLiteral("CON"), QStringLiteral("PRN"),
+                                     QStringLiteral("AUX"), QStringLiteral("NUL")};
+    const bool numbered =
+        base.size() == 4 &&
+        (base.startsWith(QLatin1String("COM")) || base.startsWith(QLatin1String("LPT"))) &&
+        base.at(3) >= QLatin1Char('1') && base.at(3) <= QLatin1Char('9');
+    if (!numbered && !devices.contains(base))
+        return name;
+    QString safe = name;
+    return safe.insert(dot < 0 ? name.size() : dot, QLatin1Char('_'));
+}
+
 } // namespace
 
 bool isCardFile(const QString &path)
@@ -73,13 +91,13 @@ QString safeFileName(const QString &text)
         name.chop(1);
     while (name.startsWith(QLatin1Char(' ')))
         name.remove(0, 1);
-    return name.isEmpty() ? QStringLiteral("Parameter") : name;
+    return name.isEmpty() ? QStringLiteral("Parameter") : notReservedOnWindows(name);
 }
 
 QString offeredProjectName(const QString &current, const QString &place)
 {
     if (!current.isEmpty() && !isCardFile(current))
-        return fileNamePart(current);
+        return notReservedOnWindows(fileNamePart(current));
     return safeFileName(place) + QStringLiteral(".dat");
 }
 
@@ -92,6 +110,16 @@ QString offeredPdfPath(const QString &current, const QString &place, const QStri
     if (!start.endsWith(QLatin1Char('/')))
         start += QLatin1Char('/');
     return start + base + QStringLiteral(".pdf");
+}
+
+QString shortenedPath(const QString &path)
+{
+    constexpr int limit = 80;
+    if (path.size() <= limit)
+        return path;
+    const int head = (limit - 1) / 2;
+    const int tail = limit - 1 - head;
+    return path.left(head) + QChar(0x2026) + path.right(tail);
 }
 
 namespace RecentFiles {

@@ -27,16 +27,21 @@ bool sameDevice(const ParameterSet &a, const ParameterSet &b);
 bool cardHoldsOtherDevice(const QString &path, const ParameterSet &form, ParameterSet *onCard);
 
 // `text` as a file name that FAT and Windows accept: each character they
-// cannot hold becomes '_'; "Parameter" when nothing is left.
+// cannot hold becomes '_'; "Parameter" when nothing is left; a name Windows
+// keeps for a device ("CON", "com1.txt") gets '_' after its base name.
 QString safeFileName(const QString &text);
 
 // The name "Speichern unter" starts with: the current project file's name,
-// else the place as a safe name plus ".dat". A card file is never offered
-// as a project file name.
+// else the place as a safe name plus ".dat"; never a device name of Windows. A card file is never
+// offered as a project file name.
 QString offeredProjectName(const QString &current, const QString &place);
 
 // The PDF offered in `folder`: the offered project name's base plus ".pdf".
 QString offeredPdfPath(const QString &current, const QString &place, const QString &folder);
+
+// A path as a box's text shows it: longer than 80 characters, its middle
+// gives way to "…"; the whole path then belongs in the box's details.
+QString shortenedPath(const QString &path);
 
 namespace RecentFiles {
 constexpr int Limit = 8;

@@ -9,12 +9,11 @@
 FileFailure failureFromErrno(int error, bool reading)
 {
     switch (error) {
-    case 0:
-        return FileFailure::Other;
     case ENOSPC:
 #ifdef EDQUOT
     case EDQUOT:
 #endif
+    case EMLINK:
         return FileFailure::NoSpace;
 #ifdef EROFS
     case EROFS:
@@ -24,6 +23,7 @@ FileFailure failureFromErrno(int error, bool reading)
     case EPERM:
         return reading ? FileFailure::NoReadPermission : FileFailure::NoPermission;
     case ENOENT:
+    case ELOOP:
         return reading ? FileFailure::Missing : FileFailure::FolderMissing;
     case ENOTDIR:
         return FileFailure::FolderMissing;
@@ -33,14 +33,38 @@ FileFailure failureFromErrno(int error, bool reading)
     case ETXTBSY:
 #endif
     case EBUSY:
+    case EXDEV: // the target is a mount point of its own
         return FileFailure::InUse;
+    // Out of descriptors or memory: the system is busy, not the medium.
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+        return reading ? FileFailure::Unreadable : FileFailure::InUse;
     case EIO:
         return FileFailure::InputOutput;
     case EFBIG:
+    case EOVERFLOW:
         return FileFailure::TooLarge;
+    // A folder, a device, a pipe or a socket where a file was meant.
     case EISDIR:
+    case EEXIST:
+    case ENOTEMPTY:
+    case ENXIO:
+    case ENODEV:
+    case ESPIPE:
+    case EPIPE:
+    case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+    case EOPNOTSUPP:
+#if defined(ENOTSUP) && ENOTSUP != EOPNOTSUPP
+    case ENOTSUP:
+#endif
+    case EDESTADDRREQ:
         return FileFailure::NotRegularFile;
     default:
+        // EBADF, EFAULT and EINVAL tell of a fault in the program itself.
         return FileFailure::Other;
     }
 }
@@ -79,6 +103,9 @@ QString failureReason(const FileStatus &status)
         if (status.size < 0)
             return tr("Die Datei hat nicht die Größe einer Parameterdatei (%1 Bytes).")
                 .arg(Record::Size);
+        if (status.sizeIsLowerBound)
+            return tr("Die Datei ist größer als %1 Bytes; eine Parameterdatei hat genau %1 Bytes.")
+                .arg(Record::Size);
         if (status.size == 1)
             return tr("Die Datei ist 1 Byte groß; eine Parameterdatei hat genau %1 Bytes.")
                 .arg(Record::Size);
@@ -98,4 +125,24 @@ QString failureReason(const FileStatus &status)
         break;
     }
     return tr("Das Betriebssystem meldet einen unbekannten Fehler.");
+}
+
+QString contentAfterFailure(const FileStatus &status)
+{
+    const auto tr = [](const char *text) {
+        return QCoreApplication::translate("FileFailure", text);
+    };
+    switch (status.content) {
+    case FileContent::NotChecked:
+        break;
+    case FileContent::New:
+        return tr("Die Datei enthält jetzt die neuen Werte.");
+    case FileContent::Old:
+        return tr("Die Datei enthält jetzt die alten Werte.");
+    case FileContent::Neither:
+        return tr("Die Datei enthält weder die alten noch die neuen Werte.");
+    case FileContent::Unknown:
+        return tr("Was die Datei jetzt enthält, ist unbekannt.");
+    }
+    return QString();
 }

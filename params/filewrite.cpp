@@ -70,8 +70,10 @@ std::function<int(FileStep)> &stepFault()
     return fault;
 }
 
-// Written, synced and compared with what the storage then holds.
-FileFailure writeAndCheck(NativeFile &file, const QByteArray &bytes)
+// Written, synced and compared with what the storage then holds. `name`
+// is the file's name in `folder`.
+FileFailure writeAndCheck(NativeFolder &folder, const QString &name, NativeFile &file,
+                          const QByteArray &bytes)
 {
     FileFailure failure = file.writeAt(0, bytes);
     if (failure == FileFailure::None)
@@ -79,14 +81,15 @@ FileFailure writeAndCheck(NativeFile &file, const QByteArray &bytes)
     if (failure != FileFailure::None)
         return failure;
     QByteArray stored;
-    failure = file.readBack(bytes.size(), &stored);
+    failure = file.readStored(folder, name, bytes.size(), &stored);
     if (failure == FileFailure::None && stored != bytes)
         failure = FileFailure::Mismatch;
     return failure;
 }
 
 // A fresh name beside the target, created by this call alone.
-FileFailure createTemporary(const QString &target, NativeFile &file, QString *temporary)
+FileFailure createTemporary(NativeFolder &folder, const QString &target, NativeFile &file,
+                            QString *temporary)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     FileFailure failure = FileFailure::Other;
@@ -95,7 +98,7 @@ FileFailure createTemporary(const QString &target, NativeFile &file, QString *te
         for (int i = 0; i < 6; ++i)
             name += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
         bool taken = false;
-        failure = file.createNew(name, &taken);
+        failure = file.createNew(folder, name, &taken);
         if (failure == FileFailure::None)
             *temporary = name;
         if (!taken)
@@ -104,37 +107,53 @@ FileFailure createTemporary(const QString &target, NativeFile &file, QString *te
     return failure;
 }
 
-FileFailure writeThroughTemporaryFile(const QString &target, const QByteArray &bytes)
+FileFailure writeThroughTemporaryFile(NativeFolder &folder, const QString &target,
+                                      const QByteArray &bytes)
 {
     NativeFile file;
     QString temporary;
-    FileFailure failure = createTemporary(target, file, &temporary);
+    FileFailure failure = createTemporary(folder, target, file, &temporary);
     if (failure != FileFailure::None)
         return failure;
     // Compared before the mode is set, so a target nobody may read still
     // gets its new bytes checked.
-    failure = writeAndCheck(file, bytes);
+    failure = writeAndCheck(folder, temporary, file, bytes);
     if (failure == FileFailure::None)
-        file.takeModeOf(target);
+        file.takeModeOf(folder, target);
     const FileFailure closed = file.close();
     if (failure == FileFailure::None)
         failure = closed;
     if (failure == FileFailure::None)
-        failure = renameOver(temporary, target);
+        failure = folder.renameOver(temporary, target);
     if (failure != FileFailure::None) {
-        removeFile(temporary);
+        folder.remove(temporary);
         return failure;
     }
-    syncFolderOf(target);
+    folder.sync();
     return FileFailure::None;
 }
 
+// Read once more after a failed restore, so the user knows whether to
+// write again.
+FileContent contentNow(NativeFolder &folder, const QString &target, NativeFile &file,
+                       const QByteArray &bytes, const QByteArray &before)
+{
+    QByteArray now;
+    if (file.readStored(folder, target, bytes.size(), &now) != FileFailure::None)
+        return FileContent::Unknown;
+    return now == bytes    ? FileContent::New
+           : now == before ? FileContent::Old
+                           : FileContent::Neither;
+}
+
 // Over the existing record, which keeps its size: a full card needs no new
-// cluster for it. Should the write fail, the old record is put back whole.
-FileFailure writeInPlace(const QString &target, const QByteArray &bytes, FileFailure refused)
+// cluster for it. Should the write fail, the old record is put back whole;
+// should that fail too, `content` says what the file holds.
+FileFailure writeInPlace(NativeFolder &folder, const QString &target, const QByteArray &bytes,
+                         FileFailure refused, FileContent *content)
 {
     NativeFile file;
-    FileFailure failure = file.openExisting(target);
+    FileFailure failure = file.openExisting(folder, target);
     if (failure != FileFailure::None)
         return failure;
     QByteArray before;
@@ -144,30 +163,33 @@ FileFailure writeInPlace(const QString &target, const QByteArray &bytes, FileFai
     // Anything but a record of this program keeps the reason the folder gave.
     if (before.size() != Record::Size || !hasSignature(before))
         return refused;
-    failure = writeAndCheck(file, bytes);
+    failure = writeAndCheck(folder, target, file, bytes);
     if (failure != FileFailure::None) {
-        file.writeAt(0, before);
-        file.sync();
+        FileFailure restored = file.writeAt(0, before);
+        if (restored == FileFailure::None)
+            restored = file.sync();
+        if (restored != FileFailure::None)
+            *content = contentNow(folder, target, file, bytes, before);
     }
     return failure;
 }
 
 // Only where the name leaves no room for a temporary one. Created here, so
 // a failure can remove it again without losing anything.
-FileFailure writeNewFile(const QString &target, const QByteArray &bytes)
+FileFailure writeNewFile(NativeFolder &folder, const QString &target, const QByteArray &bytes)
 {
     NativeFile file;
-    FileFailure failure = file.createNew(target);
+    FileFailure failure = file.createNew(folder, target);
     if (failure != FileFailure::None)
         return failure;
-    failure = writeAndCheck(file, bytes);
+    failure = writeAndCheck(folder, target, file, bytes);
     const FileFailure closed = file.close();
     if (failure == FileFailure::None)
         failure = closed;
     if (failure != FileFailure::None)
-        removeFile(target);
+        folder.remove(target);
     else
-        syncFolderOf(target);
+        folder.sync();
     return failure;
 }
 
@@ -203,6 +225,7 @@ QByteArray readRegularFile(const QString &path, qint64 limit, FileStatus *status
     }
     if (bytes.size() > limit) {
         result = fileFailed(FileFailure::TooLarge, bytes.size());
+        result.sizeIsLowerBound = true;
         return QByteArray();
     }
     result.size = bytes.size();
@@ -236,16 +259,25 @@ FileStatus writeWholeFile(const QString &path, const QByteArray &bytes, InPlace 
     // A link stays a link; the file it names gets the bytes.
     const QFileInfo info(path);
     const QString canonical = info.isSymLink() ? info.canonicalFilePath() : QString();
-    const QString target = canonical.isEmpty() ? path : canonical;
+    const QFileInfo target(canonical.isEmpty() ? path : canonical);
+    // The folder is held for the whole write and every step names the file
+    // in it, so a card's mount point going away meanwhile sends no step to
+    // the disk below it.
+    NativeFolder folder(target.absolutePath());
+    if (folder.failure() != FileFailure::None)
+        return fileFailed(folder.failure());
+    const QString name = target.fileName();
 
-    FileFailure failure = writeThroughTemporaryFile(target, bytes);
+    FileContent content = FileContent::NotChecked;
+    FileFailure failure = writeThroughTemporaryFile(folder, name, bytes);
     if (failure != FileFailure::None && inPlace == InPlace::WhenFolderRefuses &&
         bytes.size() == Record::Size && folderRefusedSecondFile(failure)) {
-        const QFileInfo existing(target);
-        if (existing.isFile())
-            failure = writeInPlace(target, bytes, failure);
-        else if (failure == FileFailure::NameTooLong && !existing.exists() && !existing.isSymLink())
-            failure = writeNewFile(target, bytes);
+        if (target.isFile())
+            failure = writeInPlace(folder, name, bytes, failure, &content);
+        else if (failure == FileFailure::NameTooLong && !target.exists() && !target.isSymLink())
+            failure = writeNewFile(folder, name, bytes);
     }
-    return fileFailed(failure);
+    FileStatus status = fileFailed(failure);
+    status.content = content;
+    return status;
 }

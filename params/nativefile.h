@@ -17,7 +17,38 @@ enum class FileStep
     Write,
     Sync,
     ReadBack,
-    Rename
+    Rename,
+    Folder
+};
+
+// The folder a file is written in, held open for the whole write: every
+// step names its file relative to it, so a mount point detached or moved
+// meanwhile cannot send a step to another file system. Where the platform
+// has no such handle, the folder's path is used.
+class NativeFolder
+{
+public:
+    explicit NativeFolder(const QString &path);
+    ~NativeFolder();
+    NativeFolder(const NativeFolder &) = delete;
+    NativeFolder &operator=(const NativeFolder &) = delete;
+
+    // Why the folder could not be opened; None when it was.
+    FileFailure failure() const { return openFailure; }
+    // Replaces `to` in one step; both are names in this folder.
+    FileFailure renameOver(const QString &from, const QString &to);
+    void remove(const QString &name);
+    // The folder's entries; the files themselves are already safe.
+    void sync();
+
+private:
+    friend class NativeFile;
+    QString pathOf(const QString &name) const;
+
+    static constexpr qintptr Closed = -1;
+    QString folderPath;
+    qintptr handle = Closed;
+    FileFailure openFailure = FileFailure::None;
 };
 
 class NativeFile
@@ -30,16 +61,23 @@ public:
 
     // Fails when the name exists (then `nameTaken` is set), so the file is
     // surely this program's own.
-    FileFailure createNew(const QString &path, bool *nameTaken = nullptr);
+    FileFailure createNew(const NativeFolder &folder, const QString &name,
+                          bool *nameTaken = nullptr);
     // Read and write; only a regular file.
-    FileFailure openExisting(const QString &path);
+    FileFailure openExisting(const NativeFolder &folder, const QString &name);
     FileFailure writeAt(qint64 offset, const QByteArray &bytes);
     FileFailure sync();
-    // The first `size` bytes as the storage holds them, not as the cache
-    // remembers them; one byte more is asked for so a longer file shows.
+    // The first `size` bytes through this handle; one byte more is asked for
+    // so a longer file shows.
     FileFailure readBack(qint64 size, QByteArray *bytes);
-    // The mode of `other`, where the platform has modes and it differs.
-    void takeModeOf(const QString &other);
+    // The same after a sync, as the storage holds them: where the platform
+    // allows, through a handle opened for it now, since some file system
+    // drivers answer the writing one from what they no longer hold.
+    FileFailure readStored(const NativeFolder &folder, const QString &name, qint64 size,
+                           QByteArray *bytes);
+    // The mode of `other` in `folder`, where the platform has modes and it
+    // differs.
+    void takeModeOf(const NativeFolder &folder, const QString &other);
     FileFailure close();
     bool isOpen() const { return handle != Closed; }
 
@@ -47,12 +85,6 @@ private:
     static constexpr qintptr Closed = -1;
     qintptr handle = Closed;
 };
-
-// Replaces `to` in one step.
-FileFailure renameOver(const QString &from, const QString &to);
-void removeFile(const QString &path);
-// The folder entry of a renamed file; the file itself is already safe.
-void syncFolderOf(const QString &path);
 
 // The error a test wants the next call of this step to fail with (an errno
 // value), or 0. Set through setFileStepFault.

@@ -1,7 +1,6 @@
 #include "params/nativefile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -32,7 +31,86 @@ FileFailure lastFailure(bool reading)
     return failureFromErrno(errno, reading);
 }
 
+FileFailure readFailure()
+{
+    return errno == EIO ? FileFailure::InputOutput : FileFailure::Unreadable;
+}
+
+FileFailure readFrom(int fd, qint64 size, QByteArray *bytes)
+{
+#ifdef POSIX_FADV_DONTNEED
+    // Synced pages are clean, so dropping them makes the read go to the disk.
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+#endif
+    bytes->resize(int(size + 1));
+    qint64 done = 0;
+    while (done < bytes->size()) {
+        const ssize_t got = systemCall(FileStep::ReadBack, [&] {
+            return ::pread(fd, bytes->data() + done, size_t(bytes->size() - done), off_t(done));
+        });
+        if (got < 0) {
+            bytes->clear();
+            return readFailure();
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    bytes->truncate(int(done));
+    return FileFailure::None;
+}
+
 } // namespace
+
+NativeFolder::NativeFolder(const QString &path) : folderPath(path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    int fd = systemCall(FileStep::Folder, [&] {
+        return ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    });
+#ifdef O_PATH
+    // A folder one may write in but not list still takes the steps; only
+    // its sync is then refused.
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(name.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+#endif
+    if (fd < 0)
+        openFailure = lastFailure(false);
+    else
+        handle = fd;
+}
+
+NativeFolder::~NativeFolder()
+{
+    if (handle != Closed)
+        ::close(int(handle));
+}
+
+QString NativeFolder::pathOf(const QString &name) const
+{
+    return folderPath + QLatin1Char('/') + name;
+}
+
+FileFailure NativeFolder::renameOver(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    const int fd = int(handle);
+    const int result = systemCall(FileStep::Rename, [&] {
+        return ::renameat(fd, source.constData(), fd, target.constData());
+    });
+    return result == 0 ? FileFailure::None : lastFailure(false);
+}
+
+void NativeFolder::remove(const QString &name)
+{
+    ::unlinkat(int(handle), QFile::encodeName(name).constData(), 0);
+}
+
+void NativeFolder::sync()
+{
+    ::fsync(int(handle));
+}
 
 NativeFile::~NativeFile()
 {
@@ -40,11 +118,12 @@ NativeFile::~NativeFile()
         ::close(int(handle));
 }
 
-FileFailure NativeFile::createNew(const QString &path, bool *nameTaken)
+FileFailure NativeFile::createNew(const NativeFolder &folder, const QString &name, bool *nameTaken)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray encoded = QFile::encodeName(name);
     const int fd = systemCall(FileStep::Open, [&] {
-        return ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        return ::openat(int(folder.handle), encoded.constData(),
+                        O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     });
     if (fd < 0) {
         if (nameTaken)
@@ -55,12 +134,13 @@ FileFailure NativeFile::createNew(const QString &path, bool *nameTaken)
     return FileFailure::None;
 }
 
-FileFailure NativeFile::openExisting(const QString &path)
+FileFailure NativeFile::openExisting(const NativeFolder &folder, const QString &name)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray encoded = QFile::encodeName(name);
     // Without blocking, so a pipe or device in the file's place never hangs.
-    const int fd = systemCall(
-        FileStep::Open, [&] { return ::open(name.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC); });
+    const int fd = systemCall(FileStep::Open, [&] {
+        return ::openat(int(folder.handle), encoded.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    });
     if (fd < 0)
         return lastFailure(false);
     handle = fd;
@@ -98,34 +178,30 @@ FileFailure NativeFile::sync()
 
 FileFailure NativeFile::readBack(qint64 size, QByteArray *bytes)
 {
-#ifdef POSIX_FADV_DONTNEED
-    // Synced pages are clean, so dropping them makes the read go to the disk.
-    ::posix_fadvise(int(handle), 0, 0, POSIX_FADV_DONTNEED);
-#endif
-    bytes->resize(int(size + 1));
-    qint64 done = 0;
-    while (done < bytes->size()) {
-        const ssize_t got = systemCall(FileStep::ReadBack, [&] {
-            return ::pread(int(handle), bytes->data() + done, size_t(bytes->size() - done),
-                           off_t(done));
-        });
-        if (got < 0) {
-            bytes->clear();
-            return errno == EIO ? FileFailure::InputOutput : FileFailure::Unreadable;
-        }
-        if (got == 0)
-            break;
-        done += got;
-    }
-    bytes->truncate(int(done));
-    return FileFailure::None;
+    return readFrom(int(handle), size, bytes);
 }
 
-void NativeFile::takeModeOf(const QString &other)
+FileFailure NativeFile::readStored(const NativeFolder &folder, const QString &name, qint64 size,
+                                   QByteArray *bytes)
+{
+    const QByteArray encoded = QFile::encodeName(name);
+    const int fd = systemCall(FileStep::ReadBack, [&] {
+        return ::openat(int(folder.handle), encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    });
+    if (fd < 0) {
+        bytes->clear();
+        return readFailure();
+    }
+    const FileFailure failure = readFrom(fd, size, bytes);
+    ::close(fd);
+    return failure;
+}
+
+void NativeFile::takeModeOf(const NativeFolder &folder, const QString &other)
 {
     struct stat target;
     struct stat own;
-    if (::stat(QFile::encodeName(other).constData(), &target) != 0 ||
+    if (::fstatat(int(folder.handle), QFile::encodeName(other).constData(), &target, 0) != 0 ||
         ::fstat(int(handle), &own) != 0)
         return;
     // Only when it differs: a card's file system may refuse any change.
@@ -139,28 +215,4 @@ FileFailure NativeFile::close()
     handle = Closed;
     // Not retried: the descriptor is gone whatever close says.
     return ::close(fd) == 0 || errno == EINTR ? FileFailure::None : lastFailure(false);
-}
-
-FileFailure renameOver(const QString &from, const QString &to)
-{
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    const int result = systemCall(FileStep::Rename,
-                                  [&] { return ::rename(source.constData(), target.constData()); });
-    return result == 0 ? FileFailure::None : lastFailure(false);
-}
-
-void removeFile(const QString &path)
-{
-    ::unlink(QFile::encodeName(path).constData());
-}
-
-void syncFolderOf(const QString &path)
-{
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }

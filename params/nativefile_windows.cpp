@@ -57,14 +57,47 @@ bool injected(FileStep step, FileFailure *failure)
 
 } // namespace
 
+// The folder is named by its path: the steps stay as the system's own
+// replace and flush give them.
+NativeFolder::NativeFolder(const QString &path) : folderPath(path) {}
+
+NativeFolder::~NativeFolder() = default;
+
+QString NativeFolder::pathOf(const QString &name) const
+{
+    return folderPath + QLatin1Char('/') + name;
+}
+
+FileFailure NativeFolder::renameOver(const QString &from, const QString &to)
+{
+    FileFailure failure = FileFailure::None;
+    if (injected(FileStep::Rename, &failure))
+        return failure;
+    return MoveFileExW(nativeName(pathOf(from)).c_str(), nativeName(pathOf(to)).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+               ? FileFailure::None
+               : lastFailure(false);
+}
+
+void NativeFolder::remove(const QString &name)
+{
+    DeleteFileW(nativeName(pathOf(name)).c_str());
+}
+
+void NativeFolder::sync()
+{
+    // MOVEFILE_WRITE_THROUGH has already flushed the rename.
+}
+
 NativeFile::~NativeFile()
 {
     if (isOpen())
         CloseHandle(nativeHandle(handle));
 }
 
-FileFailure NativeFile::createNew(const QString &path, bool *nameTaken)
+FileFailure NativeFile::createNew(const NativeFolder &folder, const QString &name, bool *nameTaken)
 {
+    const QString path = folder.pathOf(name);
     FileFailure failure = FileFailure::None;
     if (injected(FileStep::Open, &failure))
         return failure;
@@ -81,8 +114,9 @@ FileFailure NativeFile::createNew(const QString &path, bool *nameTaken)
     return FileFailure::None;
 }
 
-FileFailure NativeFile::openExisting(const QString &path)
+FileFailure NativeFile::openExisting(const NativeFolder &folder, const QString &name)
 {
+    const QString path = folder.pathOf(name);
     FileFailure failure = FileFailure::None;
     if (injected(FileStep::Open, &failure))
         return failure;
@@ -137,32 +171,18 @@ FileFailure NativeFile::readBack(qint64 size, QByteArray *bytes)
     return FileFailure::None;
 }
 
-void NativeFile::takeModeOf(const QString &) {}
+// Through the writing handle: a second one would have to share writing with it.
+FileFailure NativeFile::readStored(const NativeFolder &, const QString &, qint64 size,
+                                   QByteArray *bytes)
+{
+    return readBack(size, bytes);
+}
+
+void NativeFile::takeModeOf(const NativeFolder &, const QString &) {}
 
 FileFailure NativeFile::close()
 {
     const HANDLE file = nativeHandle(handle);
     handle = Closed;
     return CloseHandle(file) ? FileFailure::None : lastFailure(false);
-}
-
-FileFailure renameOver(const QString &from, const QString &to)
-{
-    FileFailure failure = FileFailure::None;
-    if (injected(FileStep::Rename, &failure))
-        return failure;
-    return MoveFileExW(nativeName(from).c_str(), nativeName(to).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-               ? FileFailure::None
-               : lastFailure(false);
-}
-
-void removeFile(const QString &path)
-{
-    DeleteFileW(nativeName(path).c_str());
-}
-
-void syncFolderOf(const QString &)
-{
-    // MOVEFILE_WRITE_THROUGH has already flushed the rename.
 }

@@ -8,8 +8,10 @@ FileStatus readParameterFile(const QString &path, ParameterSet *record)
 {
     FileStatus status;
     const QByteArray bytes = readRegularFile(path, Record::Size, &status);
-    if (status.failure == FileFailure::TooLarge)
-        return fileFailed(FileFailure::WrongSize, status.size);
+    if (status.failure == FileFailure::TooLarge) {
+        status.failure = FileFailure::WrongSize;
+        return status;
+    }
     if (!status.ok())
         return status;
     if (bytes.isEmpty())

@@ -25,6 +25,7 @@ TEST_PACKAGES=(
     poppler-utils xvfb xauth xdotool x11-utils imagemagick
     dpkg-dev desktop-file-utils appstream shared-mime-info libx11-dev libxdamage-dev
     clang libclang-rt-14-dev lld
+    g++-mingw-w64-x86-64
     lintian
     cups cups-client cups-filters printer-driver-cups-pdf ghostscript
     "${QT6_PACKAGES[@]}"

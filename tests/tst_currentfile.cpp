@@ -19,6 +19,8 @@ class TestCurrentFile : public QObject
     Q_OBJECT
 
 private slots:
+    void shortened_data();
+    void shortened();
     void windowTitle_data();
     void windowTitle();
     void offeredNames_data();
@@ -91,6 +93,34 @@ void TestCurrentFile::offeredNames_data()
                                  << ""
                                  << "Parameter.dat"
                                  << "/p/Parameter.pdf";
+    QTest::newRow("device name") << ""
+                                 << "CON"
+                                 << "CON_.dat"
+                                 << "/p/CON_.pdf";
+    QTest::newRow("device name, any case") << ""
+                                           << "nul"
+                                           << "nul_.dat"
+                                           << "/p/nul_.pdf";
+    QTest::newRow("device name with a suffix") << ""
+                                               << "Com1.Keller"
+                                               << "Com1_.Keller.dat"
+                                               << "/p/Com1_.Keller.pdf";
+    QTest::newRow("printer port") << ""
+                                  << "LPT9"
+                                  << "LPT9_.dat"
+                                  << "/p/LPT9_.pdf";
+    QTest::newRow("no such port") << ""
+                                  << "COM0"
+                                  << "COM0.dat"
+                                  << "/p/COM0.pdf";
+    QTest::newRow("longer than a device name") << ""
+                                               << "CONSOLE"
+                                               << "CONSOLE.dat"
+                                               << "/p/CONSOLE.pdf";
+    QTest::newRow("current file with a device name") << "/home/a/aux.dat"
+                                                     << "Bad"
+                                                     << "aux_.dat"
+                                                     << "/p/aux_.pdf";
     QTest::newRow("card is no project name") << "/media/k/ZEPHASET.DAT"
                                              << "Bad"
                                              << "Bad.dat"
@@ -200,6 +230,25 @@ void TestCurrentFile::recentFromStored()
     QCOMPARE(read.size(), 8);
     QCOMPARE(read.first(), QStringLiteral("/a.dat"));
     QCOMPARE(read.at(1), QStringLiteral("/d/0.dat"));
+}
+
+void TestCurrentFile::shortened_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("shown");
+    const QString eighty = QStringLiteral("/media/") + QString(73, QLatin1Char('a'));
+    QTest::newRow("80 characters") << eighty << eighty;
+    const QString long_ = QStringLiteral("/home/") + QString(40, QLatin1Char('b')) +
+                          QString(40, QLatin1Char('c')) + QStringLiteral("/ZEPHASET.DAT");
+    QTest::newRow("longer") << long_ << long_.left(39) + QChar(0x2026) + long_.right(40);
+}
+
+void TestCurrentFile::shortened()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, shown);
+    QCOMPARE(shortenedPath(path), shown);
+    QVERIFY(shown.size() <= 80);
 }
 
 KLIMORA_CORE_TEST_MAIN(TestCurrentFile)

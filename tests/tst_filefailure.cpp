@@ -1,11 +1,13 @@
 #include "params/filefailure.h"
 #include "params/filewrite.h"
+#include "params/parameterfile.h"
 
 #include <QtTest>
 
 #include <cerrno>
 
 Q_DECLARE_METATYPE(FileFailure)
+Q_DECLARE_METATYPE(FileContent)
 
 class TestFileFailure : public QObject
 {
@@ -16,6 +18,9 @@ private slots:
     void fromErrno();
     void reason_data();
     void reason();
+    void longerThanStated();
+    void contentLine_data();
+    void contentLine();
     void inPlaceDecision_data();
     void inPlaceDecision();
 };
@@ -39,7 +44,22 @@ void TestFileFailure::fromErrno_data()
     QTest::newRow("size limit") << EFBIG << false << FileFailure::TooLarge;
     QTest::newRow("a folder") << EISDIR << true << FileFailure::NotRegularFile;
     QTest::newRow("no error recorded") << 0 << false << FileFailure::Other;
-    QTest::newRow("unexpected") << EXDEV << false << FileFailure::Other;
+    QTest::newRow("a link loop") << ELOOP << true << FileFailure::Missing;
+    QTest::newRow("too many links") << EMLINK << false << FileFailure::NoSpace;
+    QTest::newRow("over a mount point") << EXDEV << false << FileFailure::InUse;
+    QTest::newRow("out of descriptors on write") << EMFILE << false << FileFailure::InUse;
+    QTest::newRow("out of memory on read") << ENOMEM << true << FileFailure::Unreadable;
+    QTest::newRow("too large to address") << EOVERFLOW << true << FileFailure::TooLarge;
+    QTest::newRow("a device without its driver") << ENXIO << true << FileFailure::NotRegularFile;
+    QTest::newRow("no such device") << ENODEV << true << FileFailure::NotRegularFile;
+    QTest::newRow("a pipe or socket") << ESPIPE << true << FileFailure::NotRegularFile;
+    QTest::newRow("a closed pipe") << EPIPE << false << FileFailure::NotRegularFile;
+    QTest::newRow("would block") << EAGAIN << true << FileFailure::NotRegularFile;
+    QTest::newRow("not supported") << EOPNOTSUPP << false << FileFailure::NotRegularFile;
+    QTest::newRow("a folder in the way") << ENOTEMPTY << false << FileFailure::NotRegularFile;
+    QTest::newRow("bad descriptor") << EBADF << false << FileFailure::Other;
+    QTest::newRow("bad address") << EFAULT << false << FileFailure::Other;
+    QTest::newRow("bad argument") << EINVAL << false << FileFailure::Other;
 }
 
 void TestFileFailure::fromErrno()
@@ -88,6 +108,46 @@ void TestFileFailure::reason()
     QFETCH(qint64, size);
     QFETCH(QString, reason);
     QCOMPARE(failureReason(fileFailed(failure, size)), reason);
+}
+
+// A /proc file states no size and holds more than a record: its size is not
+// known, only that it is too large.
+void TestFileFailure::longerThanStated()
+{
+    const QString path = QStringLiteral("/proc/self/maps");
+    if (!QFileInfo::exists(path))
+        QSKIP("no /proc here");
+    ParameterSet record;
+    const FileStatus status = readParameterFile(path, &record);
+    QCOMPARE(status.failure, FileFailure::WrongSize);
+    QCOMPARE(failureReason(status),
+             QStringLiteral(
+                 "Die Datei ist größer als 512 Bytes; eine Parameterdatei hat genau 512 Bytes."));
+}
+
+void TestFileFailure::contentLine_data()
+{
+    QTest::addColumn<FileContent>("content");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("not checked") << FileContent::NotChecked << QString();
+    QTest::newRow("new") << FileContent::New
+                         << QStringLiteral("Die Datei enthält jetzt die neuen Werte.");
+    QTest::newRow("old") << FileContent::Old
+                         << QStringLiteral("Die Datei enthält jetzt die alten Werte.");
+    QTest::newRow("neither") << FileContent::Neither
+                             << QStringLiteral(
+                                    "Die Datei enthält weder die alten noch die neuen Werte.");
+    QTest::newRow("unknown") << FileContent::Unknown
+                             << QStringLiteral("Was die Datei jetzt enthält, ist unbekannt.");
+}
+
+void TestFileFailure::contentLine()
+{
+    QFETCH(FileContent, content);
+    QFETCH(QString, line);
+    FileStatus status = fileFailed(FileFailure::InputOutput);
+    status.content = content;
+    QCOMPARE(contentAfterFailure(status), line);
 }
 
 void TestFileFailure::inPlaceDecision_data()

@@ -5,12 +5,17 @@
 #include "report/reportlayout.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
 
 #include <cerrno>
 #include <functional>
+#include <memory>
 
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,18 +61,20 @@ QVector<int> errorsOf(FileStep step)
         return {EIO, EINTR};
     case FileStep::Rename:
         return {EACCES, EIO, ENOSPC};
+    case FileStep::Folder:
+        return {EACCES, EIO, EINTR};
     }
     return {};
 }
 
 const char *stepName(FileStep step)
 {
-    const char *const names[] = {"open", "write", "sync", "read-back", "rename"};
+    const char *const names[] = {"open", "write", "sync", "read-back", "rename", "folder"};
     return names[int(step)];
 }
 
 // Fails the `failing`-th call of a save with `error` (when that call's step
-// can meet it); `first` fails the very first call as well, for a folder that
+// can meet it); `firstError` fails the first open as well, for a folder that
 // has no room for a second file.
 struct FaultPlan
 {
@@ -77,12 +84,16 @@ struct FaultPlan
     int calls = 0;
     FileStep failedStep = FileStep::Open;
     bool injected = false;
+    bool opened = false;
 
     int operator()(FileStep step)
     {
         ++calls;
-        if (calls == 1 && firstError != 0)
-            return firstError;
+        if (step == FileStep::Open && !opened) {
+            opened = true;
+            if (firstError != 0)
+                return firstError;
+        }
         if (calls != failing)
             return 0;
         failedStep = step;
@@ -93,7 +104,21 @@ struct FaultPlan
     }
 };
 
+// The `occurrence`-th call of `step` fails with `error`; with `occurrence`
+// 0, every call once the fault before it has struck. `scribble` first puts
+// other bytes into the target, as a write that fails halfway does.
+struct StepFault
+{
+    FileStep step;
+    int occurrence;
+    int error;
+    bool scribble = false;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(QVector<StepFault>)
+Q_DECLARE_METATYPE(FileContent)
 
 class TestFileWrite : public QObject
 {
@@ -106,6 +131,11 @@ private slots:
     void inPlaceOnlyOverRecord_data();
     void inPlaceOnlyOverRecord();
     void writeOnlyTarget();
+    void failedRestore_data();
+    void failedRestore();
+    void mountPointGone_data();
+    void mountPointGone();
+    void readBackThroughFreshDescriptor();
 };
 
 void TestFileWrite::cleanup()
@@ -164,7 +194,7 @@ void TestFileWrite::everyFailingCall()
     const int firstError = kind == QLatin1String("card") ? ENOSPC : 0;
     QSet<int> stepsFailed;
     int failures = 0;
-    for (int failing = firstError ? 2 : 1;; ++failing) {
+    for (int failing = 1;; ++failing) {
         bool reached = false;
         for (const int error : {ENOSPC, EIO, EACCES, EFBIG, EINTR}) {
             writeContent(target, earlier);
@@ -199,8 +229,8 @@ void TestFileWrite::everyFailingCall()
             break;
     }
     // The seam reached every step the save takes: in place there is no rename.
-    QSet<int> steps{int(FileStep::Open), int(FileStep::Write), int(FileStep::Sync),
-                    int(FileStep::ReadBack)};
+    QSet<int> steps{int(FileStep::Folder), int(FileStep::Open), int(FileStep::Write),
+                    int(FileStep::Sync), int(FileStep::ReadBack)};
     if (!firstError)
         steps.insert(int(FileStep::Rename));
     QCOMPARE(stepsFailed, steps);
@@ -265,6 +295,165 @@ void TestFileWrite::writeOnlyTarget()
     QCOMPARE(::stat(QFile::encodeName(target).constData(), &info), 0);
     QCOMPARE(info.st_mode & 07777, mode_t(0200));
     QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("projekt.dat")});
+}
+
+void TestFileWrite::failedRestore_data()
+{
+    QTest::addColumn<QVector<StepFault>>("faults");
+    QTest::addColumn<FileContent>("content");
+    const FileStep write = FileStep::Write;
+    const FileStep sync = FileStep::Sync;
+    QTest::newRow("write fails, restored")
+        << QVector<StepFault>{{write, 1, EIO}} << FileContent::NotChecked;
+    QTest::newRow("sync fails, restored")
+        << QVector<StepFault>{{sync, 1, EIO}} << FileContent::NotChecked;
+    QTest::newRow("write fails, restore fails")
+        << QVector<StepFault>{{write, 1, EIO}, {write, 2, EIO}} << FileContent::Old;
+    QTest::newRow("write fails, restore's sync fails")
+        << QVector<StepFault>{{write, 1, EIO}, {sync, 1, EIO}} << FileContent::Old;
+    QTest::newRow("sync fails, restore fails")
+        << QVector<StepFault>{{sync, 1, EIO}, {write, 2, EIO}} << FileContent::New;
+    QTest::newRow("restore fails halfway")
+        << QVector<StepFault>{{write, 1, EIO}, {write, 2, EIO, true}} << FileContent::Neither;
+    QTest::newRow("restore fails, unreadable after")
+        << QVector<StepFault>{{sync, 1, EIO}, {write, 2, EIO}, {FileStep::ReadBack, 0, EIO}}
+        << FileContent::Unknown;
+}
+
+// On a full card written in place, a restore that fails is said with what
+// the card now holds; one that succeeds leaves the report as it was.
+void TestFileWrite::failedRestore()
+{
+    QFETCH(QVector<StepFault>, faults);
+    QFETCH(FileContent, content);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("ZEPHASET.DAT"));
+    const QByteArray earlier = recordWithName("alt");
+    writeContent(target, earlier);
+    ParameterSet next = defaultParameterSet();
+    copyLatin1(next.name, QStringLiteral("neu"), Record::NameWidth);
+
+    QHash<int, int> counts;
+    QSet<int> struck;
+    bool roomRefused = false;
+    setFileStepFault([&](FileStep step) {
+        // No room for a temporary file: the record is written in place.
+        if (step == FileStep::Open && !roomRefused) {
+            roomRefused = true;
+            return ENOSPC;
+        }
+        const int occurrence = ++counts[int(step)];
+        for (int i = 0; i < faults.size(); ++i) {
+            const StepFault &fault = faults.at(i);
+            const bool strikes = fault.occurrence == 0 ? i > 0 && struck.contains(i - 1)
+                                                       : occurrence == fault.occurrence;
+            if (fault.step != step || !strikes)
+                continue;
+            struck.insert(i);
+            if (fault.scribble)
+                writeContent(target, QByteArray(Record::Size, 'x'));
+            return fault.error;
+        }
+        return 0;
+    });
+    const FileStatus status = writeParameterFile(target, next);
+    setFileStepFault({});
+
+    QCOMPARE(status.failure, FileFailure::InputOutput);
+    QCOMPARE(status.content, content);
+    const QByteArray now = contentOf(target);
+    if (content == FileContent::New)
+        QCOMPARE(now, toBytes(next));
+    else if (content == FileContent::Neither)
+        QVERIFY(now != earlier && now != toBytes(next));
+    else if (content != FileContent::Unknown)
+        QCOMPARE(now, earlier);
+    QCOMPARE(contentAfterFailure(status).isEmpty(), content == FileContent::NotChecked);
+    QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("ZEPHASET.DAT")});
+}
+
+void TestFileWrite::mountPointGone_data()
+{
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<int>("renameError");
+    QTest::newRow("detached") << false << 0;
+    QTest::newRow("detached, rename fails") << false << EIO;
+    QTest::newRow("moved") << true << 0;
+    QTest::newRow("moved, rename fails") << true << EIO;
+}
+
+// The card's mount point is detached or moved after the temporary file is
+// written: the write still ends on the card, which then holds the old or the
+// new record and no temporary file, and nothing lands where it was mounted.
+void TestFileWrite::mountPointGone()
+{
+    QFETCH(bool, moved);
+    QFETCH(int, renameError);
+    TestSupport::ScratchFileSystem card(64);
+    if (!card.isMounted())
+        QSKIP(qPrintable(card.error()));
+    const QString target = card.filePath(QStringLiteral("ZEPHASET.DAT"));
+    const QByteArray earlier = recordWithName("alt");
+    writeContent(target, earlier);
+    // The card itself, wherever its mount point goes.
+    const int cardFolder =
+        ::open(QFile::encodeName(card.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(cardFolder >= 0);
+    const QString onCard = QStringLiteral("/proc/self/fd/%1").arg(cardFolder);
+    QTemporaryDir elsewhere;
+    QString refused;
+    const QByteArray mountPoint = QFile::encodeName(card.path());
+    setFileStepFault([&](FileStep step) {
+        if (step != FileStep::Rename)
+            return 0;
+        const int result =
+            moved ? ::mount(mountPoint.constData(), QFile::encodeName(elsewhere.path()).constData(),
+                            nullptr, MS_MOVE, nullptr)
+                  : ::umount2(mountPoint.constData(), MNT_DETACH);
+        if (result != 0)
+            refused = QString::fromLocal8Bit(std::strerror(errno));
+        return renameError;
+    });
+    ParameterSet next = defaultParameterSet();
+    copyLatin1(next.name, QStringLiteral("neu"), Record::NameWidth);
+    const FileStatus status = writeParameterFile(target, next);
+    setFileStepFault({});
+    const QStringList left = filesIn(onCard);
+    const QByteArray now = contentOf(onCard + QStringLiteral("/ZEPHASET.DAT"));
+    ::close(cardFolder);
+    if (moved && refused.isEmpty())
+        ::umount2(QFile::encodeName(elsewhere.path()).constData(), MNT_DETACH);
+    if (!refused.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("the mount point cannot be %1 here (%2)")
+                             .arg(QLatin1String(moved ? "moved" : "detached"), refused)));
+
+    QCOMPARE(status.ok(), renameError == 0);
+    QCOMPARE(left, QStringList{QStringLiteral("ZEPHASET.DAT")});
+    QCOMPARE(now, status.ok() ? toBytes(next) : earlier);
+    QCOMPARE(filesIn(card.path()), QStringList());
+}
+
+// Some file system drivers answer the writing descriptor with zeros after a
+// sync; the read-back therefore opens the written file anew.
+void TestFileWrite::readBackThroughFreshDescriptor()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("ZEPHASET.DAT"));
+    int mostOpen = 0;
+    setFileStepFault([&](FileStep step) {
+        if (step != FileStep::ReadBack)
+            return 0;
+        int open = 0;
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System))
+            open += QFile::symLinkTarget(fds.filePath(fd)).startsWith(target + QLatin1Char('.'));
+        mostOpen = qMax(mostOpen, open);
+        return 0;
+    });
+    const FileStatus status = writeParameterFile(target, defaultParameterSet());
+    setFileStepFault({});
+    QVERIFY(status.ok());
+    QCOMPARE(mostOpen, 2);
 }
 
 KLIMORA_CORE_TEST_MAIN(TestFileWrite)
