@@ -145,7 +145,11 @@ MainWindow::MainWindow()
     scrollArea->setMinimumSize(scrollArea->widget()->minimumSizeHint());
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // Before the windows it watches start to go.
+    delete docking;
+}
 
 bool MainWindow::isFormModified() const
 {

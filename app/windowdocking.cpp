@@ -188,7 +188,7 @@ void WindowDocking::windowExposed(QObject *windowHandle)
     // window is on the screen they are known, but the window manager's
     // answers to the first show and to the restored geometry may still be
     // arriving: place again once they have stopped.
-    if (!main || !simulation || !settleTimer)
+    if (!settleTimer)
         return;
     bool *exposed = windowHandle == main->windowHandle()         ? &mainExposed
                     : windowHandle == simulation->windowHandle() ? &simulationExposed
@@ -201,8 +201,6 @@ void WindowDocking::windowExposed(QObject *windowHandle)
 
 bool WindowDocking::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!main || !formArea || !simulation)
-        return false;
     if (watched == simulation) {
         // The left-hand dock point depends on the simulation window's width.
         if (event->type() == QEvent::Resize)

@@ -8,7 +8,6 @@
 #include "app/windowplacement.h"
 
 #include <QObject>
-#include <QPointer>
 
 class QEvent;
 class QMainWindow;
@@ -16,6 +15,8 @@ class QScrollArea;
 class QTimer;
 class SimulationClass;
 
+// The main window deletes it before its own teardown: the windows it
+// watches send events while they go.
 class WindowDocking : public QObject
 {
     Q_OBJECT
@@ -50,10 +51,9 @@ private:
     void formLayoutChanged();
     void windowExposed(QObject *windowHandle);
 
-    // The windows are torn down before this object and still send events.
-    QPointer<QMainWindow> main;
-    QPointer<QScrollArea> formArea;
-    QPointer<SimulationClass> simulation;
+    QMainWindow *main;
+    QScrollArea *formArea;
+    SimulationClass *simulation;
     const QObject *form;
     DockSide dockSide = DockSide::Right;
     // Runs a placement once the window system has been quiet for a moment.
