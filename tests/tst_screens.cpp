@@ -253,7 +253,7 @@ void TestScreens::everyWindowOnEveryScreen()
     // At a fractional scale the placement keeps a pixel off the bottom edge
     // for the toolkit's rounding.
     const int lowest = area.bottom() + 1 - window->height() - (ratio == qRound(ratio) ? 0 : 1);
-    QCOMPARE(window->y(), qMin(115, lowest));
+    QTRY_COMPARE(window->y(), qMin(115, lowest));
     inside(describe(window.get()));
     inside(describe(simulation));
     // Beside the main window on every one of these screens.

@@ -591,7 +591,8 @@ void TestSettings::handEditedFile()
     const QStringList keys{"Version", "AppPos",   "AppState",   "SimPos",     "SimV",
                            "SimD",    "Settings", "ProjectDir", "RecentFiles"};
     QVERIFY2(holdsEveryKeyOnce(written, keys), written.left(2000).constData());
-    QVERIFY(!written.contains('#'));
+    // No comment line; a '#' inside a value (a record's BCD minute 23) is no comment.
+    QVERIFY(!written.startsWith('#') && !written.contains("\n#"));
     QVERIFY(written.size() < 10000);
     const QVariantMap stored = topLevelSettings(written);
     QCOMPARE(stored.value(QStringLiteral("Neuer")).toString(), QStringLiteral("42"));
