@@ -29,9 +29,12 @@ status=0
 # Each stage's span (seconds from the start) and the processor time of what
 # it ran, listed at the end.
 stages=()
+# cpu_seconds [PID]: user and system time of the children that shell has
+# waited for. Read from /proc: `times` in a command substitution would
+# answer for the substitution's own subshell.
 cpu_seconds() {
-    times | awk 'NR == 2 { split($1, u, /[ms]/); split($2, s, /[ms]/);
-                           printf "%.1f\n", u[1] * 60 + u[2] + s[1] * 60 + s[2] }'
+    awk -v tick="$(getconf CLK_TCK)" '{ printf "%.1f\n", ($16 + $17) / tick }' \
+        "/proc/${1:-$$}/stat"
 }
 note_stage() { # NAME FROM TO CPU
     stages+=("$(printf '%-34s %4d s to %4d s  %7.1f s cpu' "$@")")
@@ -62,10 +65,11 @@ behind() {
     local name=$1
     shift
     (
-        chrt --idle -p 0 "$BASHPID" >/dev/null 2>&1 || renice -n 19 -p "$BASHPID" >/dev/null
+        me=$BASHPID
+        chrt --idle -p 0 "$me" >/dev/null 2>&1 || renice -n 19 -p "$me" >/dev/null
         start=$SECONDS
         "$@"
-        echo "$name|$start|$SECONDS|$(cpu_seconds)" >"$logs/stage"
+        echo "$name|$start|$SECONDS|$(cpu_seconds "$me")" >"$logs/stage"
     ) >"$logs/behind" 2>&1 &
     behind_pid=$!
     echo "== $name (in the background) =="

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -176,10 +177,10 @@ inline QStringList rowLines(const Run &run, const QString &resultName)
             continue;
         }
         if (line.mid(9).startsWith(resultName)) {
+            // With what Qt Test indents below it: compared values, location.
             lines << line;
-            if (i + 1 < run.output.size() &&
-                run.output.at(i + 1).startsWith(QLatin1String("   Loc:")))
-                lines << run.output.at(i + 1);
+            while (++i < run.output.size() && run.output.at(i).startsWith(QLatin1String("   ")))
+                lines << run.output.at(i);
             return lines;
         }
         lines.clear();
@@ -319,10 +320,10 @@ inline void runAgainOnXDisplay(const char *testClass, const XDisplay &display)
     }
     const QStringList lines = rowLines(*run, resultName);
     const QString where = QStringLiteral("on the virtual display %1:\n").arg(display.key());
-    const QString result = lines.constLast().startsWith(QLatin1String("   Loc:"))
-                               ? lines.at(lines.size() - 2)
-                               : lines.constLast();
-    if (!result.startsWith(QLatin1String("PASS   :")))
+    const bool passed = std::any_of(lines.cbegin(), lines.cend(), [&](const QString &line) {
+        return line.startsWith(QLatin1String("PASS   : ") + resultName);
+    });
+    if (!passed)
         QFAIL(qPrintable(where + lines.join(QLatin1Char('\n'))));
     if (!run->clean)
         QFAIL(qPrintable(where + QStringLiteral("the child failed after the row passed:\n") +
