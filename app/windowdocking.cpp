@@ -23,8 +23,7 @@ constexpr int SettleMs = 200;
 } // namespace
 
 WindowDocking::WindowDocking(QMainWindow *main, QScrollArea *formArea, SimulationClass *simulation)
-    : QObject(main), main(main), formArea(formArea), simulation(simulation),
-      form(formArea->widget())
+    : QObject(main), main(main), formArea(formArea), simulation(simulation)
 {
 }
 
@@ -188,8 +187,6 @@ void WindowDocking::windowExposed(QObject *windowHandle)
     // window is on the screen they are known, but the window manager's
     // answers to the first show and to the restored geometry may still be
     // arriving: place again once they have stopped.
-    if (!settleTimer)
-        return;
     bool *exposed = windowHandle == main->windowHandle()         ? &mainExposed
                     : windowHandle == simulation->windowHandle() ? &simulationExposed
                                                                  : nullptr;
@@ -207,7 +204,7 @@ bool WindowDocking::eventFilter(QObject *watched, QEvent *event)
             place(false);
         else if (event->type() == QEvent::Show)
             watchExposure(simulation->windowHandle());
-    } else if (watched == form) {
+    } else if (watched == formArea->widget()) {
         if (event->type() == QEvent::LayoutRequest)
             formLayoutChanged();
     } else if (event->type() == QEvent::Expose && watched->isWindowType()) {

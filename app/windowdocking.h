@@ -54,7 +54,6 @@ private:
     QMainWindow *main;
     QScrollArea *formArea;
     SimulationClass *simulation;
-    const QObject *form;
     DockSide dockSide = DockSide::Right;
     // Runs a placement once the window system has been quiet for a moment.
     QTimer *settleTimer = nullptr;

@@ -90,15 +90,13 @@ QString FileSession::offeredPdfPath(const QString &folder, const QString &place)
     return ::offeredPdfPath(path, place, folder);
 }
 
-FileStatus FileSession::open(const QString &file, ParameterSet *record, const ParameterSet &form)
+FileStatus FileSession::open(const QString &file, ParameterSet *record)
 {
     // A refused file never becomes the target of "Speichern".
-    ParameterSet read = form;
-    const FileStatus status = readParameterFile(file, &read);
+    const FileStatus status = readParameterFile(file, record);
     if (!status.ok())
         return status;
     path = file;
-    *record = read;
     rememberRecent(file);
     return status;
 }

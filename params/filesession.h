@@ -52,9 +52,10 @@ public:
     QString offeredProjectPath(const QString &folder, const QString &place) const;
     QString offeredPdfPath(const QString &folder, const QString &place) const;
 
-    // Reads `path` into `record`; only a good file becomes current. Whether
-    // the project folder follows the file is the caller's: `status` says.
-    FileStatus open(const QString &path, ParameterSet *record, const ParameterSet &form);
+    // Reads `path` into `record`; only a good file becomes current and
+    // changes `record`. Whether the project folder follows the file is the
+    // caller's: the status says.
+    FileStatus open(const QString &path, ParameterSet *record);
     // Writes `record` to `target`, verified; on success `form` becomes the
     // unchanged state and `target` the newest recent file.
     FileStatus write(const QString &target, const ParameterSet &record, const ParameterSet &form);

@@ -51,7 +51,7 @@ void MainWindow::s_openProject()
 
 void MainWindow::openProjectFile(const QString &path)
 {
-    const FileStatus status = session->open(path, &params, params);
+    const FileStatus status = session->open(path, &params);
     // Only a file of the right size moves the project folder, even when refused.
     if (status.ok() || status.failure == FileFailure::WrongSignature)
         projectDir = directoryPart(path, projectDir);

@@ -93,12 +93,12 @@ void TestFileSession::refusedOpenKeepsCurrent()
     file.close();
 
     ParameterSet record = zeroParameterSet();
-    QVERIFY(session.open(good, &record, record).ok());
+    QVERIFY(session.open(good, &record).ok());
     QCOMPARE(session.currentPath(), good);
     QCOMPARE(toBytes(record), toBytes(device("Keller", "Nord")));
 
     const ParameterSet before = record;
-    QVERIFY(!session.open(broken, &record, record).ok());
+    QVERIFY(!session.open(broken, &record).ok());
     QCOMPARE(session.currentPath(), good);
     QCOMPARE(toBytes(record), toBytes(before));
     QCOMPARE(session.recentFiles(), QStringList{good});
