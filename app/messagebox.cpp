@@ -1,5 +1,8 @@
 #include "app/messagebox.h"
 
+#include "params/currentfile.h"
+
+#include <QDir>
 #include <QPushButton>
 
 namespace {
@@ -11,6 +14,15 @@ MessageHook &hook()
 }
 
 } // namespace
+
+QString pathInBox(const QString &path, QString *details)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    const QString shortened = shortenedPath(shown);
+    if (shortened != shown)
+        *details = details->isEmpty() ? shown : shown + QLatin1Char('\n') + *details;
+    return shortened;
+}
 
 void setMessageHook(MessageHook installed)
 {

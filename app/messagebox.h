@@ -33,6 +33,10 @@ int showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &title, c
                 const QVector<MessageButton> &buttons, int defaultIndex, int escapeIndex,
                 const QString &details = QString());
 
+// `path` as a box's text shows it: native separators, its middle given way
+// to "…" past 80 characters; then the whole path goes first into `details`.
+QString pathInBox(const QString &path, QString *details);
+
 // What a box holds, read back from the box as built.
 struct MessageRequest
 {

@@ -103,9 +103,11 @@ void MainWindow::writeSettings()
     // The form may hold edits that exist nowhere else.
     const QString file = settingsFilePath();
     const FileStatus status = storeSettings(file, storedValues(settings), dropped);
-    if (!status.ok())
+    if (!status.ok()) {
+        QString details = failureReason(status);
         showMessage(this, QMessageBox::Warning, tr("Fehler"),
                     tr("Die Einstellungen konnten nicht in „%1“ gespeichert werden.")
-                        .arg(QDir::toNativeSeparators(file)),
-                    {standardButton(QMessageBox::Ok)}, 0, 0, failureReason(status));
+                        .arg(pathInBox(file, &details)),
+                    {standardButton(QMessageBox::Ok)}, 0, 0, details);
+    }
 }

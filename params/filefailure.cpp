@@ -121,6 +121,8 @@ QString failureReason(const FileStatus &status)
         return tr("Die Datei konnte nicht gelesen werden.");
     case FileFailure::Mismatch:
         return tr("Die Datei enthält nach dem Schreiben nicht die erwarteten Daten.");
+    case FileFailure::LinkLoop:
+        return tr("Die Verknüpfung verweist im Kreis auf sich selbst.");
     case FileFailure::Other:
         break;
     }

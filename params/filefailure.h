@@ -25,6 +25,7 @@ enum class FileFailure
     Empty,
     Unreadable,
     Mismatch, // written, but reads back different
+    LinkLoop, // a chain of symbolic links that never ends in a file
     Other
 };
 

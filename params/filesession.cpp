@@ -1,6 +1,7 @@
 #include "params/filesession.h"
 
 #include "app/messagebox.h"
+#include "params/cardpresence.h"
 #include "params/currentfile.h"
 #include "params/parameterfile.h"
 
@@ -96,9 +97,15 @@ FileStatus FileSession::open(const QString &file, ParameterSet *record)
     const FileStatus status = readParameterFile(file, record);
     if (!status.ok())
         return status;
-    path = file;
-    rememberRecent(file);
+    makeCurrent(file);
     return status;
+}
+
+void FileSession::makeCurrent(const QString &file)
+{
+    path = file;
+    cardVolume = isCardFile(file) ? cardFileSystem(file) : QByteArray();
+    rememberRecent(file);
 }
 
 FileStatus FileSession::write(const QString &target, const ParameterSet &record,
@@ -107,7 +114,7 @@ FileStatus FileSession::write(const QString &target, const ParameterSet &record,
     const FileStatus status = writeParameterFile(target, record);
     if (status.ok()) {
         markUnchanged(form);
-        rememberRecent(target);
+        makeCurrent(target);
     }
     return status;
 }
@@ -130,19 +137,35 @@ FileSession::CardAnswer FileSession::confirmCardOverwrite(const QString &file,
     if (!cardHoldsOtherDevice(file, form, &onCard))
         return CardAnswer::Overwrite;
 
+    QString details;
+    const QString shown = pathInBox(file, &details);
     const int answer =
         showMessage(window, QMessageBox::Warning, tr("SD-Karte"),
                     tr("Auf der Karte %1 steht die Konfiguration für %2.\nMit %3 überschreiben?")
-                        .arg(QDir::toNativeSeparators(file), deviceText(onCard), deviceText(form)),
+                        .arg(shown, deviceText(onCard), deviceText(form)),
                     {{tr("Überschreiben"), QMessageBox::AcceptRole},
                      {tr("Speichern unter…"), QMessageBox::ActionRole},
                      {tr("Abbrechen"), QMessageBox::RejectRole}},
-                    2, 2);
+                    2, 2, details);
     if (answer == 0)
         return CardAnswer::Overwrite;
     if (answer == 1)
         return CardAnswer::SaveAs;
     return CardAnswer::Cancel;
+}
+
+FileSession::CardAnswer FileSession::confirmCardInserted() const
+{
+    if (cardIsInserted(path, cardVolume))
+        return CardAnswer::Overwrite;
+    QString details;
+    const QString shown = pathInBox(path, &details);
+    const int answer = showMessage(window, QMessageBox::Warning, tr("SD-Karte"),
+                                   tr("SD-Karte nicht gefunden: %1").arg(shown),
+                                   {{tr("Speichern unter…"), QMessageBox::ActionRole},
+                                    {tr("Abbrechen"), QMessageBox::RejectRole}},
+                                   1, 1, details);
+    return answer == 0 ? CardAnswer::SaveAs : CardAnswer::Cancel;
 }
 
 FileSession::StartAnswer FileSession::confirmStartTime(const QDateTime &start, const QDateTime &now,

@@ -56,8 +56,9 @@ public:
     // changes `record`. Whether the project folder follows the file is the
     // caller's: the status says.
     FileStatus open(const QString &path, ParameterSet *record);
-    // Writes `record` to `target`, verified; on success `form` becomes the
-    // unchanged state and `target` the newest recent file.
+    // Writes `record` to `target`, verified; on success `target` becomes the
+    // current file and the newest recent one, and `form` the unchanged
+    // state. A failure changes none of them.
     FileStatus write(const QString &target, const ParameterSet &record, const ParameterSet &form);
 
     // Each returns whether the command goes on; only asks when there is
@@ -71,6 +72,10 @@ public:
     };
     // Asks only when the card file at `path` holds another device's record.
     CardAnswer confirmCardOverwrite(const QString &path, const ParameterSet &form) const;
+    // Before "Speichern" writes the current card file: Overwrite when the
+    // card is still inserted; otherwise says so and asks what to do, since
+    // writing would create the file on whatever lies below its folder now.
+    CardAnswer confirmCardInserted() const;
     enum class StartAnswer
     {
         SetNow,
@@ -92,7 +97,11 @@ signals:
 
 private:
     QWidget *window;
+    void makeCurrent(const QString &file);
+
     QString path;
+    // The file system a current card file lay on when it became current.
+    QByteArray cardVolume;
     ParameterSet baseline;
     QStringList recent;
     QStringList recentAtStart;

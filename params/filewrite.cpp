@@ -202,6 +202,18 @@ QString withDefaultSuffix(const QString &path, const QString &suffix)
                                                              : path + QLatin1Char('.') + suffix;
 }
 
+QString folderOf(const QString &path)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QStringLiteral(".");
+    // A root stays a root: "/" and a drive's "E:/", where a card usually is.
+    QString folder = path.left(slash);
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char(':')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
 QByteArray readRegularFile(const QString &path, qint64 limit, FileStatus *status)
 {
     FileStatus ignored;
@@ -256,20 +268,23 @@ void setFileStepFault(std::function<int(FileStep)> fault)
 
 FileStatus writeWholeFile(const QString &path, const QByteArray &bytes, InPlace inPlace)
 {
-    // A link stays a link; the file it names gets the bytes.
-    const QFileInfo info(path);
-    const QString canonical = info.isSymLink() ? info.canonicalFilePath() : QString();
-    const QFileInfo target(canonical.isEmpty() ? path : canonical);
+    // A link stays a link, even one whose file does not exist yet: the file
+    // at the end of its chain gets the bytes.
+    QString end;
+    FileFailure failure = followLinks(path, &end);
+    if (failure != FileFailure::None)
+        return fileFailed(failure);
+    const QString name = end.mid(end.lastIndexOf(QLatin1Char('/')) + 1);
+    const QFileInfo target(end);
     // The folder is held for the whole write and every step names the file
     // in it, so a card's mount point going away meanwhile sends no step to
     // the disk below it.
-    NativeFolder folder(target.absolutePath());
+    NativeFolder folder(folderOf(end));
     if (folder.failure() != FileFailure::None)
         return fileFailed(folder.failure());
-    const QString name = target.fileName();
 
     FileContent content = FileContent::NotChecked;
-    FileFailure failure = writeThroughTemporaryFile(folder, name, bytes);
+    failure = writeThroughTemporaryFile(folder, name, bytes);
     if (failure != FileFailure::None && inPlace == InPlace::WhenFolderRefuses &&
         bytes.size() == Record::Size && folderRefusedSecondFile(failure)) {
         if (target.isFile())

@@ -33,6 +33,10 @@ bool folderRefusedSecondFile(FileFailure failure);
 // folders above it.
 QString withDefaultSuffix(const QString &path, const QString &suffix);
 
+// The folder part of `path` as written, not cleaned: "x/../" may pass a
+// link. A root stays a root ("/", "E:/"); a bare name is in ".".
+QString folderOf(const QString &path);
+
 // Written to a new temporary file beside the target, synced, read back from
 // the storage and compared, given the target's mode, renamed over it. Ok only
 // when the file now holds exactly `bytes`; otherwise what failed, and the

@@ -86,6 +86,16 @@ private:
     qintptr handle = Closed;
 };
 
+// Where a write to `path` lands: `path` itself or, for a symbolic link,
+// the end of its chain, which need not exist yet (a link into a card that
+// is not inserted). A chain that loops fails; a missing folder is left for
+// the write to find, so the link stays as it was.
+FileFailure followLinks(const QString &path, QString *target);
+
+// The file system holding `folder`, as the platform tells them apart; empty
+// when the folder cannot be reached.
+QByteArray fileSystemOf(const QString &folder);
+
 // The error a test wants the next call of this step to fail with (an errno
 // value), or 0. Set through setFileStepFault.
 int injectedFileFault(FileStep step);

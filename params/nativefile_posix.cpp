@@ -1,5 +1,6 @@
 #include "params/nativefile.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -215,4 +216,51 @@ FileFailure NativeFile::close()
     handle = Closed;
     // Not retried: the descriptor is gone whatever close says.
     return ::close(fd) == 0 || errno == EINTR ? FileFailure::None : lastFailure(false);
+}
+
+FileFailure followLinks(const QString &path, QString *target)
+{
+    // As the kernel's own limit, so a chain it would follow is followed here.
+    constexpr int MaxLinks = 40;
+    QString current = path;
+    for (int hop = 0; hop <= MaxLinks; ++hop) {
+        const QByteArray name = QFile::encodeName(current);
+        struct stat info;
+        if (::lstat(name.constData(), &info) != 0) {
+            if (errno == ENOENT) {
+                *target = current;
+                return FileFailure::None;
+            }
+            return errno == ELOOP ? FileFailure::LinkLoop : lastFailure(false);
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            *target = current;
+            return FileFailure::None;
+        }
+        QByteArray link(info.st_size > 0 ? int(info.st_size) + 1 : 4096, Qt::Uninitialized);
+        const ssize_t length = ::readlink(name.constData(), link.data(), size_t(link.size()));
+        if (length < 0)
+            return lastFailure(true);
+        link.truncate(int(length));
+        const QString next = QFile::decodeName(link);
+        if (next.startsWith(QLatin1Char('/'))) {
+            current = next;
+        } else {
+            // Relative to the link's own folder, taken from the name as it
+            // stands: cleaning "x/../" away would skip a link among the folders.
+            const int slash = current.lastIndexOf(QLatin1Char('/'));
+            current =
+                (slash < 0 ? QDir::currentPath() + QLatin1Char('/') : current.left(slash + 1)) +
+                next;
+        }
+    }
+    return FileFailure::LinkLoop;
+}
+
+QByteArray fileSystemOf(const QString &folder)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return QByteArray();
+    return QByteArray::number(quint64(info.st_dev));
 }

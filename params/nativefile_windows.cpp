@@ -1,6 +1,8 @@
 #include "params/nativefile.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
 
 #include <windows.h>
 
@@ -185,4 +187,19 @@ FileFailure NativeFile::close()
     const HANDLE file = nativeHandle(handle);
     handle = Closed;
     return CloseHandle(file) ? FileFailure::None : lastFailure(false);
+}
+
+FileFailure followLinks(const QString &path, QString *target)
+{
+    const QFileInfo info(path);
+    *target = info.isSymLink() ? info.symLinkTarget() : path;
+    return FileFailure::None;
+}
+
+QByteArray fileSystemOf(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return QByteArray();
+    const QStorageInfo volume(folder);
+    return volume.isValid() ? volume.device() : QByteArray();
 }

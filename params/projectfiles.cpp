@@ -104,6 +104,15 @@ void MainWindow::s_saveProject(QString *fName)
     }
     formToRecord();
     if (!fName && isCardFile(target)) {
+        switch (session->confirmCardInserted()) {
+        case FileSession::CardAnswer::SaveAs:
+            s_saveProjectAs();
+            return;
+        case FileSession::CardAnswer::Cancel:
+            return;
+        case FileSession::CardAnswer::Overwrite:
+            break;
+        }
         switch (session->confirmCardOverwrite(target, params)) {
         case FileSession::CardAnswer::SaveAs:
             s_saveProjectAs();
@@ -138,8 +147,9 @@ void MainWindow::s_saveProjectAs()
     if (isCardFile(path) && !confirmStartTime())
         return;
     projectDir = directoryPart(path, projectDir);
-    fileName = path;
-    s_saveProject(&fileName);
+    // Becomes the current file only once it is written.
+    QString target = path;
+    s_saveProject(&target);
 }
 
 void MainWindow::s_exportProject()
@@ -151,6 +161,6 @@ void MainWindow::s_exportProject()
         QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
     if (directory.isEmpty())
         return;
-    fileName = exportTarget(directory);
-    s_saveProject(&fileName);
+    QString target = exportTarget(directory);
+    s_saveProject(&target);
 }

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,6 +74,19 @@ inline int runAsOtherUser(const std::function<bool()> &job)
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
         return -1;
     return WEXITSTATUS(status) == 0 ? 1 : 0;
+}
+
+// Mounts made from now on are this process's own: none reaches the machine,
+// and none of the machine's reaches here. Empty when entered, else why not.
+inline QString enterPrivateMountNamespace()
+{
+    if (::unshare(CLONE_NEWNS) != 0)
+        return QStringLiteral("no mount namespace of its own here (unshare: %1)")
+            .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return QStringLiteral("mounts cannot be made private here (%1)")
+            .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    return QString();
 }
 
 // A tiny tmpfs of its own, to meet a full or read-only file system for

@@ -1,3 +1,4 @@
+#include "params/currentfile.h"
 #include "params/filesession.h"
 #include "params/parameterfile.h"
 #include "params/parameterset.h"
@@ -37,6 +38,7 @@ class TestFileSession : public QObject
 private slots:
     void initTestCase();
     void writeMakesUnchangedAndRecent();
+    void longPathInCardBox();
     void refusedOpenKeepsCurrent();
     void cardQuestion_data();
     void cardQuestion();
@@ -77,6 +79,31 @@ void TestFileSession::writeMakesUnchangedAndRecent()
     QVERIFY(!session.write(dir.filePath(QStringLiteral("fehlt/ZEPHASET.DAT")), bad, bad).ok());
     QVERIFY(session.isModified(bad));
     QCOMPARE(session.recentFiles(), QStringList{card});
+    QCOMPARE(session.currentPath(), card);
+}
+
+// A long card path is shortened in the box's text and whole in its details.
+void TestFileSession::longPathInCardBox()
+{
+    QWidget window;
+    FileSession session(&window);
+    QTemporaryDir dir;
+    const QString folder =
+        dir.filePath(QStringLiteral("ein/recht/langer/Pfad/zu/einer/Speicherkarte/im/Haus"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString card = folder + QStringLiteral("/ZEPHASET.DAT");
+    QVERIFY(card.size() > 80);
+    QVERIFY(session.write(card, device("Keller", "Nord"), device("Keller", "Nord")).ok());
+    QCOMPARE(session.confirmCardInserted(), FileSession::CardAnswer::Overwrite);
+    QVERIFY(QFile::remove(card));
+
+    Questions questions;
+    questions.answer(QStringLiteral("Abbrechen"));
+    QCOMPARE(session.confirmCardInserted(), FileSession::CardAnswer::Cancel);
+    const MessageRequest box = questions.last();
+    QCOMPARE(box.text, QStringLiteral("SD-Karte nicht gefunden: ") + shortenedPath(card));
+    QVERIFY(box.text.contains(QChar(0x2026)));
+    QCOMPARE(box.details, card);
 }
 
 void TestFileSession::refusedOpenKeepsCurrent()

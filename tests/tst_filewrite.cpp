@@ -43,8 +43,9 @@ QByteArray recordWithName(const char *name)
 
 QStringList filesIn(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    // System lists dangling links too.
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // The errors each step can meet; an interrupted call is retried.
@@ -119,6 +120,7 @@ struct StepFault
 
 Q_DECLARE_METATYPE(QVector<StepFault>)
 Q_DECLARE_METATYPE(FileContent)
+Q_DECLARE_METATYPE(FileFailure)
 
 class TestFileWrite : public QObject
 {
@@ -136,6 +138,8 @@ private slots:
     void mountPointGone_data();
     void mountPointGone();
     void readBackThroughFreshDescriptor();
+    void writeThroughLink_data();
+    void writeThroughLink();
 };
 
 void TestFileWrite::cleanup()
@@ -454,6 +458,91 @@ void TestFileWrite::readBackThroughFreshDescriptor()
     setFileStepFault({});
     QVERIFY(status.ok());
     QCOMPARE(mostOpen, 2);
+}
+
+void TestFileWrite::writeThroughLink_data()
+{
+    // Each link is "name -> target", made in this order in a fresh folder;
+    // the save goes to the first link's name. `written` is where the bytes
+    // must land, empty when the save fails with `failure`.
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<FileFailure>("failure");
+    const FileFailure ok = FileFailure::None;
+    QTest::newRow("to an existing file")
+        << QStringList{"Haus.dat -> daten/echt.dat"} << true << "daten/echt.dat" << ok;
+    QTest::newRow("dangling, absolute")
+        << QStringList{"Haus.dat -> @/daten/neu.dat"} << false << "daten/neu.dat" << ok;
+    QTest::newRow("dangling, relative")
+        << QStringList{"Haus.dat -> daten/neu.dat"} << false << "daten/neu.dat" << ok;
+    QTest::newRow("relative link inside a linked folder")
+        << QStringList{"Haus.dat -> karte/ZEPHASET.DAT", "karte -> daten",
+                       "daten/ZEPHASET.DAT -> ../daten/neu.dat"}
+        << false << "daten/neu.dat" << ok;
+    QTest::newRow("chain of three, dangling end")
+        << QStringList{"Haus.dat -> a", "a -> b", "b -> daten/neu.dat"} << false << "daten/neu.dat"
+        << ok;
+    QTest::newRow("loop") << QStringList{"Haus.dat -> a", "a -> Haus.dat"} << false << ""
+                          << FileFailure::LinkLoop;
+    QTest::newRow("into itself") << QStringList{"Haus.dat -> Haus.dat"} << false << ""
+                                 << FileFailure::LinkLoop;
+    QTest::newRow("into a missing folder")
+        << QStringList{"Haus.dat -> fehlt/neu.dat"} << false << "" << FileFailure::FolderMissing;
+}
+
+// A link stays a link, whether or not its file exists yet; a chain that
+// cannot end in a file fails, naming why, and leaves every link as it was.
+void TestFileWrite::writeThroughLink()
+{
+    QFETCH(QStringList, links);
+    QFETCH(bool, targetExists);
+    QFETCH(QString, written);
+    QFETCH(FileFailure, failure);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("daten")));
+    if (targetExists)
+        writeContent(dir.filePath(QStringLiteral("daten/echt.dat")), recordWithName("vorher"));
+    QHash<QString, QString> made;
+    for (const QString &link : links) {
+        const QStringList parts = link.split(QStringLiteral(" -> "));
+        QString target = parts.at(1);
+        target.replace(QLatin1Char('@'), dir.path());
+        QCOMPARE(::symlink(QFile::encodeName(target).constData(),
+                           QFile::encodeName(dir.filePath(parts.at(0))).constData()),
+                 0);
+        made.insert(parts.at(0), target);
+    }
+    const QString saved = dir.filePath(links.first().section(QStringLiteral(" -> "), 0, 0));
+    const QByteArray bytes = recordWithName("nachher");
+
+    const FileStatus status = writeWholeFile(saved, bytes, InPlace::WhenFolderRefuses);
+
+    QCOMPARE(status.failure, failure);
+    QSet<QString> top{QStringLiteral("daten")};
+    QSet<QString> inData;
+    if (targetExists)
+        inData << QStringLiteral("echt.dat");
+    for (auto link = made.cbegin(); link != made.cend(); ++link) {
+        const QByteArray name = QFile::encodeName(dir.filePath(link.key()));
+        char buffer[4096];
+        const ssize_t length = ::readlink(name.constData(), buffer, sizeof buffer);
+        QVERIFY2(length > 0, qPrintable(link.key()));
+        QCOMPARE(QFile::decodeName(QByteArray(buffer, int(length))), link.value());
+        if (link.key().startsWith(QLatin1String("daten/")))
+            inData << link.key().mid(6);
+        else
+            top << link.key();
+    }
+    if (!written.isEmpty()) {
+        QCOMPARE(contentOf(dir.filePath(written)), bytes);
+        inData << written.mid(6);
+    }
+    // No temporary file and no file in a link's place.
+    const QStringList names = filesIn(dir.path());
+    QCOMPARE(QSet<QString>(names.cbegin(), names.cend()), top);
+    const QStringList data = filesIn(dir.filePath(QStringLiteral("daten")));
+    QCOMPARE(QSet<QString>(data.cbegin(), data.cend()), inData);
 }
 
 KLIMORA_CORE_TEST_MAIN(TestFileWrite)

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "app/toolkitcompat.h"
 #include "modaldialogs.h"
+#include "params/cardpresence.h"
 #include "params/filewrite.h"
 #include "params/parameterfile.h"
 #include "questions.h"
@@ -128,6 +129,11 @@ private slots:
     void startQuestionOnWayToCard_data();
     void startQuestionOnWayToCard();
     void statusLineAfterWrite();
+    void missingCardNotCreated_data();
+    void missingCardNotCreated();
+    void unmountedCardNotCreated();
+    void failedWriteKeepsCurrentFile_data();
+    void failedWriteKeepsCurrentFile();
     void newSet_data();
     void newSet();
     void recentFiles();
@@ -575,7 +581,7 @@ void TestProjectFiles::writeFailureShowsError()
 
     checkErrorBox(QStringLiteral("Fehler beim Schreiben der Datei !"));
     QCOMPARE(questions->last().details, target + QStringLiteral("\nDer Ordner existiert nicht."));
-    QCOMPARE(window->currentFileName(), target); // kept also after the failure
+    QCOMPARE(window->currentFileName(), QString()); // only a written file becomes current
     QVERIFY(!QFileInfo::exists(folder));
     QCOMPARE(filesInDir(), QStringList());
 }
@@ -1206,9 +1212,6 @@ void TestProjectFiles::cardQuestion_data()
     QTest::newRow("card is no record") << "Bad"
                                        << "OG" << QByteArray(512, 'x') << ""
                                        << "card";
-    QTest::newRow("card missing") << "Bad"
-                                  << "OG" << QByteArray() << ""
-                                  << "card";
 }
 
 void TestProjectFiles::cardQuestion()
@@ -1401,11 +1404,171 @@ void TestProjectFiles::statusLineAfterWrite()
 
     // A failure keeps its box and says nothing below.
     status->clearMessage();
-    QDir(card).removeRecursively();
+    setFileStepFault([](FileStep step) { return step == FileStep::Rename ? EIO : 0; });
     questions->answer(QStringLiteral("OK"));
     trigger("actionSave");
+    setFileStepFault({});
     checkErrorBox(QStringLiteral("Fehler beim Schreiben der Datei !"));
     QCOMPARE(status->currentMessage(), QString());
+}
+
+void TestProjectFiles::missingCardNotCreated_data()
+{
+    QTest::addColumn<QString>("gone");   // how the card went: "file", "folder", "file system"
+    QTest::addColumn<QString>("answer"); // "Escape" presses it on the real box
+    QTest::newRow("file deleted, cancel") << "file"
+                                          << "Abbrechen";
+    QTest::newRow("folder gone, save as") << "folder"
+                                          << "Speichern unter\u2026";
+    QTest::newRow("another file system below, Escape") << "file system"
+                                                       << "Escape";
+    QTest::newRow("another file system below, save as") << "file system"
+                                                        << "Speichern unter\u2026";
+}
+
+// "Speichern" onto a card that was taken out writes nothing where it was:
+// the box says so and offers another file.
+void TestProjectFiles::missingCardNotCreated()
+{
+    QFETCH(QString, gone);
+    QFETCH(QString, answer);
+    QDir(dir->path()).mkdir(QStringLiteral("karte"));
+    const QString card = path(QStringLiteral("karte"));
+    const QString cardFile = card + QStringLiteral("/ZEPHASET.DAT");
+    setStart(QDateTime::currentDateTime());
+    expectChoice(card);
+    trigger("actionExport");
+    QCOMPARE(window->currentFileName(), cardFile);
+    const QByteArray exported = contentOf(cardFile);
+
+    if (gone == QLatin1String("file"))
+        QVERIFY(QFile::remove(cardFile));
+    else if (gone == QLatin1String("folder"))
+        QVERIFY(QDir(card).removeRecursively());
+    else
+        setFileSystemProbe([](const QString &) { return QByteArrayLiteral("Festplatte"); });
+    const QByteArray before = contentOf(cardFile);
+
+    nameEdit()->setText(QStringLiteral("Bad"));
+    QStringList shownButtons;
+    if (answer == QLatin1String("Escape")) {
+        questions->answerOnScreen([&](QMessageBox *box) {
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->isVisible())
+                    shownButtons << button->text();
+            }
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+    } else {
+        questions->answer(answer);
+    }
+    const QString project = path(QStringLiteral("Bad.dat"));
+    const bool saveAs = answer.startsWith(QLatin1String("Speichern"));
+    if (saveAs)
+        expectSaveName(project);
+    trigger("actionSave");
+    setFileSystemProbe({});
+
+    QVERIFY(allAnswered());
+    const MessageRequest box = questions->last();
+    checkQuestion(box, QMessageBox::Warning);
+    QCOMPARE(box.title, QStringLiteral("SD-Karte"));
+    QCOMPARE(box.text, QStringLiteral("SD-Karte nicht gefunden: ") + cardFile);
+    QCOMPARE(box.buttons,
+             (QStringList{QStringLiteral("Speichern unter\u2026"), QStringLiteral("Abbrechen")}));
+    QCOMPARE(box.buttons.value(box.defaultIndex), QStringLiteral("Abbrechen"));
+    QCOMPARE(box.buttons.value(box.escapeIndex), QStringLiteral("Abbrechen"));
+    if (answer == QLatin1String("Escape"))
+        QCOMPARE(shownButtons.size(), 2);
+    QCOMPARE(contentOf(cardFile), before);
+    QCOMPARE(window->currentFileName(), saveAs ? project : cardFile);
+    if (saveAs)
+        QCOMPARE(contentOf(project), toBytes(window->parameters()));
+    else
+        QVERIFY(!QFileInfo::exists(project));
+    QVERIFY(!exported.isEmpty());
+}
+
+// The real thing: a card mounted on a folder is unmounted after the export.
+// "Speichern" must not put the file onto the disk below the empty folder.
+void TestProjectFiles::unmountedCardNotCreated()
+{
+    const QString refused = TestSupport::enterPrivateMountNamespace();
+    if (!refused.isEmpty())
+        QSKIP(qPrintable(refused));
+    TestSupport::ScratchFileSystem card(256);
+    if (!card.isMounted())
+        QSKIP(qPrintable(card.error()));
+    const QString cardFile = card.filePath(QStringLiteral("ZEPHASET.DAT"));
+    setStart(QDateTime::currentDateTime());
+    expectChoice(card.path());
+    trigger("actionExport");
+    QCOMPARE(window->currentFileName(), cardFile);
+    QCOMPARE(contentOf(cardFile), toBytes(window->parameters()));
+
+    QCOMPARE(::umount2(QFile::encodeName(card.path()).constData(), 0), 0);
+    QVERIFY(!QFileInfo::exists(cardFile));
+    nameEdit()->setText(QStringLiteral("Bad"));
+    questions->answer(QStringLiteral("Abbrechen"));
+    trigger("actionSave");
+
+    QVERIFY(allAnswered());
+    QCOMPARE(questions->last().text, QStringLiteral("SD-Karte nicht gefunden: ") + cardFile);
+    QCOMPARE(QDir(card.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+void TestProjectFiles::failedWriteKeepsCurrentFile_data()
+{
+    QTest::addColumn<QString>("current"); // "none", "project" or "card"
+    QTest::addColumn<QString>("command"); // "save as" or "export"
+    for (const char *current : {"none", "project", "card"}) {
+        for (const char *command : {"save as", "export"}) {
+            QTest::addRow("%s, failed %s", current, command)
+                << QString::fromLatin1(current) << QString::fromLatin1(command);
+        }
+    }
+}
+
+// A write that fails leaves the current file, the title, its "*" and the
+// recent list exactly as they were: "Speichern" still aims where it did.
+void TestProjectFiles::failedWriteKeepsCurrentFile()
+{
+    QFETCH(QString, current);
+    QFETCH(QString, command);
+    QDir(dir->path()).mkpath(QStringLiteral("karte"));
+    QDir(dir->path()).mkpath(QStringLiteral("andere"));
+    setStart(QDateTime::currentDateTime());
+    if (current == QLatin1String("project")) {
+        expectChoice(path(QStringLiteral("Haus.dat")));
+        trigger("actionSaveAs");
+    } else if (current == QLatin1String("card")) {
+        expectChoice(path(QStringLiteral("karte")));
+        trigger("actionExport");
+    }
+    nameEdit()->setText(QStringLiteral("ge\u00e4ndert"));
+    const QString before = window->currentFileName();
+    const QString title = window->windowTitle();
+    const bool modified = window->isWindowModified();
+    const QStringList recent = window->recentFileList();
+
+    setFileStepFault([](FileStep step) { return step == FileStep::Rename ? EIO : 0; });
+    if (command == QLatin1String("export"))
+        expectChoice(path(QStringLiteral("andere")));
+    else
+        expectChoice(path(QStringLiteral("andere/Neu.dat")));
+    questions->answer(QStringLiteral("OK"));
+    trigger(command == QLatin1String("export") ? "actionExport" : "actionSaveAs");
+    setFileStepFault({});
+
+    QVERIFY(allAnswered());
+    checkErrorBox(QStringLiteral("Fehler beim Schreiben der Datei !"));
+    QCOMPARE(window->currentFileName(), before);
+    QCOMPARE(window->windowTitle(), title);
+    QCOMPARE(window->isWindowModified(), modified);
+    QCOMPARE(window->recentFileList(), recent);
+    QCOMPARE(QDir(path(QStringLiteral("andere"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList());
 }
 
 void TestProjectFiles::newSet_data()
