@@ -163,8 +163,9 @@ const QStringList &MainWindow::recentFileList() const
 
 void MainWindow::s_updateTitle()
 {
-    setWindowTitle(session->windowTitle());
-    setWindowModified(!fileName.isEmpty() && isFormModified());
+    const ParameterSet form = valuesToRecord(formValues());
+    setWindowTitle(session->windowTitle(form));
+    setWindowModified(session->isModified(form));
 }
 
 void MainWindow::showStatusNote(const QString &text)

@@ -76,6 +76,12 @@ void MainWindow::readSettings()
     ui.editDate->setDate(QDate::currentDate());
     ui.editTime->setTime(QTime::currentTime());
     markFormUnchanged();
+    session->setCardFolder(settings.cardDir);
+    const QString note =
+        session->restoreCurrent(settings.currentFile, valuesToRecord(formValues()));
+    if (!note.isEmpty())
+        showStatusNote(note);
+    s_updateTitle();
 
     windowReady = true;
     // Both windows wholly on the screen: the docking rule where it fits.
@@ -96,6 +102,8 @@ void MainWindow::writeSettings()
     settings.record = toBytes(params);
     settings.projectDir = projectDir;
     settings.recentFiles = session->recentFiles();
+    settings.cardDir = session->cardFolder();
+    settings.currentFile = fileName;
     // What this instance took off the list stays off, whatever another
     // instance stored meanwhile.
     const QStringList dropped = session->recentFilesDropped();

@@ -196,7 +196,8 @@ bool WindowSettings::operator==(const WindowSettings &other) const
     return appPos == other.appPos && appState == other.appState && simPos == other.simPos &&
            simVisible == other.simVisible && simDocked == other.simDocked &&
            record == other.record && projectDir == other.projectDir &&
-           recentFiles == other.recentFiles;
+           recentFiles == other.recentFiles && cardDir == other.cardDir &&
+           currentFile == other.currentFile;
 }
 
 WindowSettings windowSettingsFromIni(const QByteArray &ini, const WindowSettings &defaults)
@@ -215,6 +216,8 @@ WindowSettings windowSettingsFromIni(const QByteArray &ini, const WindowSettings
     settings.projectDir = value("ProjectDir", defaults.projectDir).toString();
     settings.recentFiles =
         RecentFiles::fromStored(value("RecentFiles", defaults.recentFiles).toStringList());
+    settings.cardDir = value("CardDir", defaults.cardDir).toString();
+    settings.currentFile = value("CurrentFile", defaults.currentFile).toString();
     return settings;
 }
 
@@ -243,5 +246,7 @@ SettingsValues storedValues(const WindowSettings &settings)
         {QStringLiteral("Settings"), settings.record},
         {QStringLiteral("ProjectDir"), settings.projectDir},
         {recentKey, settings.recentFiles},
+        {QStringLiteral("CardDir"), settings.cardDir},
+        {QStringLiteral("CurrentFile"), settings.currentFile},
     };
 }

@@ -63,6 +63,8 @@ struct WindowSettings
     QByteArray record;
     QString projectDir;
     QStringList recentFiles; // absolute, unique, at most the limit
+    QString cardDir;         // the folder of the card file last written
+    QString currentFile;     // the file "Speichern" wrote to at the last close
 
     bool operator==(const WindowSettings &other) const;
 };

@@ -55,10 +55,12 @@ bool isCardFile(const QString &path)
     return fileNamePart(path).compare(QLatin1String("ZEPHASET.DAT"), Qt::CaseInsensitive) == 0;
 }
 
-QString windowTitleFor(const QString &path)
+QString windowTitleFor(const QString &path, bool changed)
 {
     if (path.isEmpty())
-        return programTitle;
+        return changed ? tr("Unbenannt") + QLatin1String("[*]") + QStringLiteral(" \u2014 ") +
+                             programTitle
+                       : programTitle;
     QString name = fileNamePart(path);
     name.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
     const QString card = isCardFile(path) ? tr(" (SD-Karte)") : QString();
@@ -140,12 +142,20 @@ QStringList removed(const QStringList &list, const QString &path)
     return result;
 }
 
-QString entryText(int number, const QString &path)
+QString entryText(int number, const QString &path, const QStringList &list)
 {
     const QFileInfo info(path);
     QString shown = info.fileName();
-    if (isCardFile(path))
+    if (isCardFile(path)) {
         shown = tr("%1 (SD-Karte, %2)").arg(shown, QDir::toNativeSeparators(info.absolutePath()));
+    } else {
+        for (const QString &other : list) {
+            if (other != path && QFileInfo(other).fileName() == shown) {
+                shown += QStringLiteral(" \u2013 ") + info.absoluteDir().dirName();
+                break;
+            }
+        }
+    }
     shown.replace(QLatin1Char('&'), QLatin1String("&&"));
     return QStringLiteral("&%1 %2").arg(number).arg(shown);
 }

@@ -13,10 +13,11 @@
 // A file named "ZEPHASET.DAT" in any case, however it became current.
 bool isCardFile(const QString &path);
 
-// The main window's title for `path` (none when empty), with the toolkit's
-// "[*]" placeholder where the modified mark goes; a "[*]" in the file name
-// itself is doubled so that it shows as written.
-QString windowTitleFor(const QString &path);
+// The main window's title for `path`, with the toolkit's "[*]" placeholder
+// where the modified mark goes; a "[*]" in the file name itself is doubled
+// so that it shows as written. Without a file, "Unbenannt[*]" stands in
+// once `changed`, and nothing while the form is as it started.
+QString windowTitleFor(const QString &path, bool changed = false);
 
 // Name and place compared as the record's Latin-1 fields.
 bool sameDevice(const ParameterSet &a, const ParameterSet &b);
@@ -50,8 +51,10 @@ constexpr int Limit = 8;
 QStringList added(const QStringList &list, const QString &path);
 QStringList removed(const QStringList &list, const QString &path);
 // The menu entry, numbered from 1: "1 Keller.dat" or, for a card file,
-// "1 ZEPHASET.DAT (SD-Karte, /media/karte)". An '&' in a name is doubled.
-QString entryText(int number, const QString &path);
+// "1 ZEPHASET.DAT (SD-Karte, /media/karte)". Where another project file in
+// `list` has the same name, its folder's last part follows:
+// "1 Keller.dat – Brenner". An '&' in a name is doubled.
+QString entryText(int number, const QString &path, const QStringList &list = QStringList());
 // What a stored value holds: absolute paths, no duplicates, at most the limit.
 QStringList fromStored(const QStringList &stored);
 } // namespace RecentFiles

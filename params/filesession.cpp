@@ -4,11 +4,14 @@
 #include "params/cardpresence.h"
 #include "params/currentfile.h"
 #include "params/parameterfile.h"
+#include "params/recordvalues.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QWidget>
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -24,6 +27,15 @@ QString deviceText(const ParameterSet &record)
     return text;
 }
 
+// `record` with the start of `other`: what a comparison that leaves the
+// start out compares.
+ParameterSet withStartOf(ParameterSet record, const ParameterSet &other)
+{
+    std::memcpy(&record.startYear, &other.startYear,
+                offsetof(ParameterSet, reserved25) - offsetof(ParameterSet, startYear));
+    return record;
+}
+
 } // namespace
 
 FileSession::FileSession(QWidget *window)
@@ -36,9 +48,34 @@ bool FileSession::isCard() const
     return isCardFile(path);
 }
 
-QString FileSession::windowTitle() const
+QString FileSession::windowTitle(const ParameterSet &form) const
 {
-    return windowTitleFor(path);
+    return windowTitleFor(path, path.isEmpty() && isModified(form));
+}
+
+QString FileSession::restoreCurrent(const QString &stored, const ParameterSet &form)
+{
+    if (stored.isEmpty() || !QDir::isAbsolutePath(stored))
+        return QString();
+    ParameterSet onDisk = zeroParameterSet();
+    const FileStatus status = readParameterFile(stored, &onDisk);
+    if (status.ok()) {
+        // As the form would collect the file, with the start it was given now.
+        baseline = withStartOf(valuesToRecord(recordToValues(onDisk)), form);
+    }
+    if (isCardFile(stored)) {
+        path = stored;
+        cardVolume = status.ok() ? cardFileSystem(stored) : QByteArray();
+        return QString();
+    }
+    if (status.ok()) {
+        path = stored;
+        return QString();
+    }
+    return status.failure == FileFailure::Missing
+               ? tr("Zuletzt bearbeitete Datei nicht gefunden: %1")
+                     .arg(QDir::toNativeSeparators(stored))
+               : QString();
 }
 
 void FileSession::markUnchanged(const ParameterSet &form)
@@ -113,6 +150,14 @@ FileStatus FileSession::write(const QString &target, const ParameterSet &record,
 {
     const FileStatus status = writeParameterFile(target, record);
     if (status.ok()) {
+        lastWritten = writtenText(target, record);
+        // An export of edits the project file does not hold: said, so the
+        // archive does not drift unnoticed.
+        if (isCardFile(target) && !path.isEmpty() && !isCardFile(path) &&
+            isModified(withStartOf(form, baseline)))
+            lastWritten += tr(" – nicht in %1 gespeichert").arg(QFileInfo(path).fileName());
+        if (isCardFile(target))
+            lastCardFolder = QFileInfo(target).absolutePath();
         markUnchanged(form);
         makeCurrent(target);
     }
@@ -130,8 +175,8 @@ bool FileSession::confirmDiscardChanges(const ParameterSet &form, const QString 
                        1) == 0;
 }
 
-FileSession::CardAnswer FileSession::confirmCardOverwrite(const QString &file,
-                                                          const ParameterSet &form) const
+FileSession::CardAnswer
+FileSession::confirmCardOverwrite(const QString &file, const ParameterSet &form, CardWay way) const
 {
     ParameterSet onCard = zeroParameterSet();
     if (!cardHoldsOtherDevice(file, form, &onCard))
@@ -139,18 +184,19 @@ FileSession::CardAnswer FileSession::confirmCardOverwrite(const QString &file,
 
     QString details;
     const QString shown = pathInBox(file, &details);
-    const int answer =
-        showMessage(window, QMessageBox::Warning, tr("SD-Karte"),
-                    tr("Auf der Karte %1 steht die Konfiguration für %2.\nMit %3 überschreiben?")
-                        .arg(shown, deviceText(onCard), deviceText(form)),
-                    {{tr("Überschreiben"), QMessageBox::AcceptRole},
-                     {tr("Speichern unter…"), QMessageBox::ActionRole},
-                     {tr("Abbrechen"), QMessageBox::RejectRole}},
-                    2, 2, details);
+    const int answer = showMessage(
+        window, QMessageBox::Warning, tr("SD-Karte"),
+        tr("Auf der Karte %1 steht die Konfiguration für %2.\nMit %3 überschreiben?")
+            .arg(shown, deviceText(onCard), deviceText(form)),
+        {{tr("Ü&berschreiben"), QMessageBox::AcceptRole},
+         {way == CardWay::Save ? tr("&Speichern unter…") : tr("Anderen &Ordner wählen…"),
+          QMessageBox::ActionRole},
+         {tr("&Abbrechen"), QMessageBox::RejectRole}},
+        2, 2, details);
     if (answer == 0)
         return CardAnswer::Overwrite;
     if (answer == 1)
-        return CardAnswer::SaveAs;
+        return way == CardWay::Save ? CardAnswer::SaveAs : CardAnswer::OtherFolder;
     return CardAnswer::Cancel;
 }
 
@@ -162,8 +208,8 @@ FileSession::CardAnswer FileSession::confirmCardInserted() const
     const QString shown = pathInBox(path, &details);
     const int answer = showMessage(window, QMessageBox::Warning, tr("SD-Karte"),
                                    tr("SD-Karte nicht gefunden: %1").arg(shown),
-                                   {{tr("Speichern unter…"), QMessageBox::ActionRole},
-                                    {tr("Abbrechen"), QMessageBox::RejectRole}},
+                                   {{tr("&Speichern unter…"), QMessageBox::ActionRole},
+                                    {tr("&Abbrechen"), QMessageBox::RejectRole}},
                                    1, 1, details);
     return answer == 0 ? CardAnswer::SaveAs : CardAnswer::Cancel;
 }
@@ -178,20 +224,32 @@ FileSession::StartAnswer FileSession::confirmStartTime(const QDateTime &start, c
                     tr("Der Einlegezeitpunkt %1 liegt mehr als 10 Minuten zurück.\n"
                        "Das Gerät stellt beim Einlegen der SD-Karte seine Uhr danach.")
                         .arg(shown),
-                    {standardButton(QMessageBox::Cancel),
-                     {tr("Auf jetzt setzen"), QMessageBox::AcceptRole},
-                     {tr("Beibehalten"), QMessageBox::AcceptRole}},
+                    {{tr("&Abbrechen"), QMessageBox::RejectRole},
+                     {tr("Auf &jetzt setzen"), QMessageBox::AcceptRole},
+                     {tr("&Beibehalten"), QMessageBox::AcceptRole}},
                     1, 0);
     if (answer == 1)
         return StartAnswer::SetNow;
     return answer == 2 ? StartAnswer::Keep : StartAnswer::Cancel;
 }
 
-QString FileSession::writtenText(const QString &file)
+QString FileSession::writtenText(const QString &file, const ParameterSet &record)
 {
     const QString shown = QDir::toNativeSeparators(file);
-    return isCardFile(file) ? tr("Auf SD-Karte geschrieben und geprüft: %1").arg(shown)
-                            : tr("Gespeichert: %1").arg(shown);
+    return isCardFile(file)
+               ? tr("%1 auf SD-Karte geschrieben und geprüft: %2").arg(deviceText(record), shown)
+               : tr("%1 gespeichert: %2").arg(deviceText(record), shown);
+}
+
+QString FileSession::pdfWrittenText(const QString &file, const ParameterSet &record)
+{
+    return tr("PDF für „%1“ gespeichert: %2")
+        .arg(readLatin1(record.name, Record::NameWidth), QDir::toNativeSeparators(file));
+}
+
+QString FileSession::openedText(const QString &file, const ParameterSet &record)
+{
+    return tr("Geöffnet: %1 – %2").arg(QDir::toNativeSeparators(file), deviceText(record));
 }
 
 QString FileSession::cardMissingText(const QString &file)

@@ -31,8 +31,9 @@ public:
     QString &currentPath() { return path; }
     const QString &currentPath() const { return path; }
     bool isCard() const;
-    // The window's title for the current file, with the "[*]" placeholder.
-    QString windowTitle() const;
+    // The window's title for the current file, with the "[*]" placeholder;
+    // without a file, "Unbenannt" once `form` differs from where it started.
+    QString windowTitle(const ParameterSet &form) const;
 
     // `form` as collected becomes the state that needs no saving.
     void markUnchanged(const ParameterSet &form);
@@ -52,6 +53,18 @@ public:
     QString offeredProjectPath(const QString &folder, const QString &place) const;
     QString offeredPdfPath(const QString &folder, const QString &place) const;
 
+    // At start: `stored` was the current file at the last close and `form`
+    // is the form as restored. A file that is there becomes current again,
+    // unchanged when `form` equals its bytes (start not counted: every start
+    // sets it to now); a card file stays current though the card is out. The
+    // status note when a project file is gone, else empty.
+    QString restoreCurrent(const QString &stored, const ParameterSet &form);
+
+    // The folder of the card file last written, for the next export's
+    // folder dialog; kept in the settings.
+    const QString &cardFolder() const { return lastCardFolder; }
+    void setCardFolder(const QString &folder) { lastCardFolder = folder; }
+
     // Reads `path` into `record`; only a good file becomes current and
     // changes `record`. Whether the project folder follows the file is the
     // caller's: the status says.
@@ -60,6 +73,9 @@ public:
     // current file and the newest recent one, and `form` the unchanged
     // state. A failure changes none of them.
     FileStatus write(const QString &target, const ParameterSet &record, const ParameterSet &form);
+    // The status line after the last good write: the device, where it went
+    // and, after an export of edits a project file does not hold, that name.
+    const QString &writtenText() const { return lastWritten; }
 
     // Each returns whether the command goes on; only asks when there is
     // something to lose.
@@ -67,11 +83,18 @@ public:
     enum class CardAnswer
     {
         Overwrite,
-        SaveAs,
+        SaveAs,      // "Speichern unter…"
+        OtherFolder, // "Anderen Ordner wählen…", on the way of an export
         Cancel
     };
+    enum class CardWay
+    {
+        Save,
+        Export
+    };
     // Asks only when the card file at `path` holds another device's record.
-    CardAnswer confirmCardOverwrite(const QString &path, const ParameterSet &form) const;
+    CardAnswer confirmCardOverwrite(const QString &path, const ParameterSet &form,
+                                    CardWay way = CardWay::Save) const;
     // Before "Speichern" writes the current card file: Overwrite when the
     // card is still inserted; otherwise says so and asks what to do, since
     // writing would create the file on whatever lies below its folder now.
@@ -88,7 +111,9 @@ public:
                                  const QString &shown) const;
 
     // Status texts.
-    static QString writtenText(const QString &path);
+    static QString writtenText(const QString &path, const ParameterSet &record);
+    static QString openedText(const QString &path, const ParameterSet &record);
+    static QString pdfWrittenText(const QString &path, const ParameterSet &record);
     static QString cardMissingText(const QString &path);
     static QString recentGoneText(const QString &path);
 
@@ -103,6 +128,8 @@ private:
     // The file system a current card file lay on when it became current.
     QByteArray cardVolume;
     ParameterSet baseline;
+    QString lastWritten;
+    QString lastCardFolder;
     QStringList recent;
     QStringList recentAtStart;
 };

@@ -1,8 +1,11 @@
+#include "app/cardfolderdialog.h"
 #include "app/fileerrorbox.h"
 #include "app/mainwindow.h"
 #include "app/savefiledialog.h"
+#include "params/cardvolumes.h"
 #include "params/currentfile.h"
 #include "params/filesession.h"
+#include "params/mountlist.h"
 #include "params/parameterfile.h"
 #include "params/recordvalues.h"
 
@@ -61,6 +64,7 @@ void MainWindow::openProjectFile(const QString &path)
     }
     recordToForm();
     markFormUnchanged();
+    showStatusNote(FileSession::openedText(path, params));
 }
 
 void MainWindow::s_newProject()
@@ -104,31 +108,23 @@ void MainWindow::s_saveProject(QString *fName)
     }
     formToRecord();
     if (!fName && isCardFile(target)) {
-        switch (session->confirmCardInserted()) {
-        case FileSession::CardAnswer::SaveAs:
-            s_saveProjectAs();
+        // The card taken out, then another device's card: either may turn
+        // the save elsewhere.
+        const auto goesOn = [this](FileSession::CardAnswer answer) {
+            if (answer == FileSession::CardAnswer::SaveAs)
+                s_saveProjectAs();
+            return answer == FileSession::CardAnswer::Overwrite;
+        };
+        if (!goesOn(session->confirmCardInserted()) ||
+            !goesOn(session->confirmCardOverwrite(target, params)))
             return;
-        case FileSession::CardAnswer::Cancel:
-            return;
-        case FileSession::CardAnswer::Overwrite:
-            break;
-        }
-        switch (session->confirmCardOverwrite(target, params)) {
-        case FileSession::CardAnswer::SaveAs:
-            s_saveProjectAs();
-            return;
-        case FileSession::CardAnswer::Cancel:
-            return;
-        case FileSession::CardAnswer::Overwrite:
-            break;
-        }
         if (!confirmStartTime())
             return;
         formToRecord();
     }
     const FileStatus status = session->write(target, params, valuesToRecord(formValues()));
     if (status.ok()) {
-        showStatusNote(FileSession::writtenText(target));
+        showStatusNote(session->writtenText());
     } else {
         showFileError(this, tr("Fehler beim Schreiben der Datei !"), target, status);
     }
@@ -154,13 +150,29 @@ void MainWindow::s_saveProjectAs()
 
 void MainWindow::s_exportProject()
 {
-    if (!confirmStartTime())
+    formToRecord();
+    const QStringList cards = cardVolumes(mountedVolumes());
+    QString start = cardDialogFolder(session->cardFolder(), projectDir, cards,
+                                     [](const QString &folder) { return QDir(folder).exists(); });
+    for (;;) {
+        const QString directory = chooseCardFolder(this, start, cards);
+        if (directory.isEmpty())
+            return;
+        QString target = exportTarget(directory);
+        // Another room's card is not replaced unasked.
+        switch (session->confirmCardOverwrite(target, params, FileSession::CardWay::Export)) {
+        case FileSession::CardAnswer::OtherFolder:
+            start = directory;
+            continue;
+        case FileSession::CardAnswer::Cancel:
+        case FileSession::CardAnswer::SaveAs:
+            return;
+        case FileSession::CardAnswer::Overwrite:
+            break;
+        }
+        if (!confirmStartTime())
+            return;
+        s_saveProject(&target);
         return;
-    const QString directory = QFileDialog::getExistingDirectory(
-        this, tr("Laufwerk wählen"), projectDir,
-        QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
-    if (directory.isEmpty())
-        return;
-    QString target = exportTarget(directory);
-    s_saveProject(&target);
+    }
 }

@@ -20,7 +20,7 @@ void RecentMenu::fill()
     const QStringList &recentFiles = session->recentFiles();
     for (int index = 0; index < recentFiles.size(); ++index) {
         const QString path = recentFiles.at(index);
-        QAction *action = addAction(RecentFiles::entryText(index + 1, path));
+        QAction *action = addAction(RecentFiles::entryText(index + 1, path, recentFiles));
         action->setToolTip(QDir::toNativeSeparators(path));
         connect(action, &QAction::triggered, this, [this, path] { emit fileChosen(path); });
     }

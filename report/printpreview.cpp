@@ -76,8 +76,7 @@ bool reportPdfWrite(MainWindow *window, QWidget *parent, const QString &target,
         showFileError(parent, MainWindow::tr("Fehler beim Schreiben der Datei !"), target, status);
         return false;
     }
-    window->showStatusNote(
-        MainWindow::tr("PDF gespeichert: %1").arg(QDir::toNativeSeparators(target)));
+    window->showStatusNote(FileSession::pdfWrittenText(target, window->parameters()));
     return true;
 }
 
@@ -180,6 +179,8 @@ void MainWindow::s_printProject()
 
 void MainWindow::s_exportPDF()
 {
+    // The status line after the write names the device as the form has it.
+    formToRecord();
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     // A project folder stored empty or since removed would offer a file at

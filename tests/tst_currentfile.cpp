@@ -36,27 +36,30 @@ private slots:
 void TestCurrentFile::windowTitle_data()
 {
     QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("changed");
     QTest::addColumn<QString>("title");
     const QString program = QStringLiteral(" \u2014 Klimora-Vuvir V 2.1");
-    QTest::newRow("none") << ""
-                          << "Klimora-Vuvir V 2.1";
-    QTest::newRow("project file") << "/home/u/Keller.dat"
-                                  << "Keller.dat[*]" + program;
-    QTest::newRow("card") << "/media/karte/ZEPHASET.DAT"
+    QTest::newRow("none") << "" << false << "Klimora-Vuvir V 2.1";
+    QTest::newRow("none, form changed") << "" << true << "Unbenannt[*]" + program;
+    QTest::newRow("project file") << "/home/u/Keller.dat" << false << "Keller.dat[*]" + program;
+    QTest::newRow("project file, form changed")
+        << "/home/u/Keller.dat" << true << "Keller.dat[*]" + program;
+    QTest::newRow("card") << "/media/karte/ZEPHASET.DAT" << false
                           << "ZEPHASET.DAT[*] (SD-Karte)" + program;
-    QTest::newRow("card, other case") << "/media/karte/zephaset.dat"
-                                      << "zephaset.dat[*] (SD-Karte)" + program;
-    QTest::newRow("not quite the card") << "/media/karte/ZEPHASET.DAT.bak"
-                                        << "ZEPHASET.DAT.bak[*]" + program;
-    QTest::newRow("placeholder in the name") << "/tmp/a[*]b.dat"
-                                             << "a[*][*]b.dat[*]" + program;
+    QTest::newRow("card, other case")
+        << "/media/karte/zephaset.dat" << false << "zephaset.dat[*] (SD-Karte)" + program;
+    QTest::newRow("not quite the card")
+        << "/media/karte/ZEPHASET.DAT.bak" << false << "ZEPHASET.DAT.bak[*]" + program;
+    QTest::newRow("placeholder in the name")
+        << "/tmp/a[*]b.dat" << false << "a[*][*]b.dat[*]" + program;
 }
 
 void TestCurrentFile::windowTitle()
 {
     QFETCH(QString, path);
+    QFETCH(bool, changed);
     QFETCH(QString, title);
-    QCOMPARE(windowTitleFor(path), title);
+    QCOMPARE(windowTitleFor(path, changed), title);
 }
 
 void TestCurrentFile::offeredNames_data()
@@ -202,21 +205,32 @@ void TestCurrentFile::recentEntryText_data()
 {
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("list");
     QTest::addColumn<QString>("text");
-    QTest::newRow("project file") << 1 << "/home/u/Keller.dat"
-                                  << "&1 Keller.dat";
-    QTest::newRow("card") << 2 << "/media/u/KARTE/ZEPHASET.DAT"
+    QTest::newRow("project file") << 1 << "/home/u/Keller.dat" << QStringList() << "&1 Keller.dat";
+    QTest::newRow("card") << 2 << "/media/u/KARTE/ZEPHASET.DAT" << QStringList()
                           << "&2 ZEPHASET.DAT (SD-Karte, /media/u/KARTE)";
-    QTest::newRow("ampersand shown as written") << 8 << "/d/Bad & WC.dat"
-                                                << "&8 Bad && WC.dat";
+    QTest::newRow("ampersand shown as written")
+        << 8 << "/d/Bad & WC.dat" << QStringList() << "&8 Bad && WC.dat";
+    const QStringList twoKeller{"/k/Brenner/Keller.dat", "/k/Huber/Keller.dat", "/k/Bad.dat"};
+    QTest::newRow("same name, first")
+        << 1 << "/k/Brenner/Keller.dat" << twoKeller << "&1 Keller.dat \u2013 Brenner";
+    QTest::newRow("same name, second")
+        << 2 << "/k/Huber/Keller.dat" << twoKeller << "&2 Keller.dat \u2013 Huber";
+    QTest::newRow("name of its own") << 3 << "/k/Bad.dat" << twoKeller << "&3 Bad.dat";
+    QTest::newRow("cards stay as they are")
+        << 1 << "/media/a/ZEPHASET.DAT"
+        << QStringList{"/media/a/ZEPHASET.DAT", "/media/b/ZEPHASET.DAT"}
+        << "&1 ZEPHASET.DAT (SD-Karte, /media/a)";
 }
 
 void TestCurrentFile::recentEntryText()
 {
     QFETCH(int, number);
     QFETCH(QString, path);
+    QFETCH(QStringList, list);
     QFETCH(QString, text);
-    QCOMPARE(RecentFiles::entryText(number, path), text);
+    QCOMPARE(RecentFiles::entryText(number, path, list), text);
 }
 
 void TestCurrentFile::recentFromStored()

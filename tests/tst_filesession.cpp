@@ -71,8 +71,8 @@ void TestFileSession::writeMakesUnchangedAndRecent()
     QCOMPARE(contentOf(card), toBytes(keller));
     QVERIFY(!session.isModified(keller));
     QCOMPARE(session.recentFiles(), QStringList{card});
-    QCOMPARE(FileSession::writtenText(card),
-             QStringLiteral("Auf SD-Karte geschrieben und geprüft: ") + card);
+    QCOMPARE(session.writtenText(),
+             QStringLiteral("„Keller“ (Nord) auf SD-Karte geschrieben und geprüft: ") + card);
 
     // A failed write leaves the unchanged state and the list as they were.
     const ParameterSet bad = device("Bad", "OG");

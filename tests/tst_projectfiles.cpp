@@ -2,7 +2,9 @@
 #include "app/toolkitcompat.h"
 #include "modaldialogs.h"
 #include "params/cardpresence.h"
+#include "params/cardvolumes.h"
 #include "params/filewrite.h"
+#include "params/mountlist.h"
 #include "params/parameterfile.h"
 #include "questions.h"
 #include "testsupport.h"
@@ -65,6 +67,20 @@ QByteArray recordWithName(const QString &name)
     ParameterSet record = defaultParameterSet();
     copyLatin1(record.name, name, Record::NameWidth);
     return toBytes(record);
+}
+
+// Each button has one mnemonic and no two share theirs.
+bool mnemonicsDistinct(const QStringList &buttons)
+{
+    QString keys;
+    for (const QString &text : buttons) {
+        const int at = text.indexOf(QLatin1Char('&'));
+        if (at < 0 || at + 1 >= text.size() || text.indexOf(QLatin1Char('&'), at + 1) >= 0 ||
+            keys.contains(text.at(at + 1).toLower()))
+            return false;
+        keys += text.at(at + 1).toLower();
+    }
+    return true;
 }
 
 bool sameDirectory(const QString &a, const QString &b)
@@ -134,6 +150,10 @@ private slots:
     void unmountedCardNotCreated();
     void failedWriteKeepsCurrentFile_data();
     void failedWriteKeepsCurrentFile();
+    void exportOntoOtherDevice_data();
+    void exportOntoOtherDevice();
+    void cardFolderRemembered();
+    void untitledTitle();
     void newSet_data();
     void newSet();
     void recentFiles();
@@ -758,8 +778,8 @@ void TestProjectFiles::exportOntoFullCard()
     nameEdit()->setText(QStringLiteral("Karte voll"));
     setStart(QDateTime::currentDateTime());
     expectChoice(card.path());
-    if (!cardFileExists)
-        questions->answer(QStringLiteral("OK"));
+    // Another device's card: replaced once the user says so.
+    questions->answer(cardFileExists ? QStringLiteral("\u00dcberschreiben") : QStringLiteral("OK"));
     trigger("actionExport");
 
     if (cardFileExists) {
@@ -1108,10 +1128,10 @@ void TestProjectFiles::exportStaleStart()
     const QDateTime before = QDateTime::currentDateTime();
     const QDateTime start = before.addSecs(offset);
     setStart(start);
+    // The folder first, then the start: the question may be left for another folder.
+    expectChoice(dir->path());
     if (!answer.isEmpty())
         questions->answer(answer);
-    if (written != QLatin1String("nothing"))
-        expectChoice(dir->path());
     trigger("actionExport");
     const QDateTime after = QDateTime::currentDateTime();
 
@@ -1260,11 +1280,11 @@ void TestProjectFiles::cardQuestion()
         const MessageRequest box = questions->last();
         checkQuestion(box, QMessageBox::Warning);
         QCOMPARE(box.title, QStringLiteral("SD-Karte"));
-        QCOMPARE(box.buttons, (QStringList{QStringLiteral("\u00dcberschreiben"),
-                                           QStringLiteral("Speichern unter\u2026"),
-                                           QStringLiteral("Abbrechen")}));
-        QCOMPARE(box.buttons.value(box.defaultIndex), QStringLiteral("Abbrechen"));
-        QCOMPARE(box.buttons.value(box.escapeIndex), QStringLiteral("Abbrechen"));
+        QCOMPARE(box.buttons, (QStringList{QStringLiteral("\u00dc&berschreiben"),
+                                           QStringLiteral("&Speichern unter\u2026"),
+                                           QStringLiteral("&Abbrechen")}));
+        QCOMPARE(box.buttons.value(box.defaultIndex), QStringLiteral("&Abbrechen"));
+        QCOMPARE(box.buttons.value(box.escapeIndex), QStringLiteral("&Abbrechen"));
         QCOMPARE(box.text,
                  QStringLiteral("Auf der Karte ") + card +
                      QStringLiteral(" steht die Konfiguration f\u00fcr \u201eKeller\u201c "
@@ -1274,10 +1294,10 @@ void TestProjectFiles::cardQuestion()
     }
     if (answer == QLatin1String("Escape")) {
         shownButtons.sort();
-        QCOMPARE(shownButtons,
-                 (QStringList{QStringLiteral("Abbrechen"), QStringLiteral("Speichern unter\u2026"),
-                              QStringLiteral("\u00dcberschreiben")}));
-        QCOMPARE(shownDefault, QStringLiteral("Abbrechen"));
+        QCOMPARE(shownButtons, (QStringList{QStringLiteral("&Abbrechen"),
+                                            QStringLiteral("&Speichern unter\u2026"),
+                                            QStringLiteral("\u00dc&berschreiben")}));
+        QCOMPARE(shownDefault, QStringLiteral("&Abbrechen"));
     }
     const QByteArray form = toBytes(window->parameters());
     if (written == QLatin1String("card")) {
@@ -1382,25 +1402,48 @@ void TestProjectFiles::startQuestionOnWayToCard()
     QCOMPARE(QFileInfo::exists(project), written == QLatin1String("project"));
 }
 
+// Each confirmation names the device and where it went.
 void TestProjectFiles::statusLineAfterWrite()
 {
     QStatusBar *status = window->findChild<QStatusBar *>();
     QVERIFY(status);
     QCOMPARE(status->currentMessage(), QString());
+    nameEdit()->setText(QStringLiteral("Keller"));
+    window->findChild<QLineEdit *>(QStringLiteral("editPlace"))->setText(QStringLiteral("Nord"));
+    setStart(QDateTime::currentDateTime());
 
     const QString project = path(QStringLiteral("Haus.dat"));
     expectChoice(project);
     trigger("actionSaveAs");
-    QCOMPARE(status->currentMessage(), QStringLiteral("Gespeichert: ") + project);
+    QCOMPARE(status->currentMessage(),
+             QStringLiteral("\u201eKeller\u201c (Nord) gespeichert: ") + project);
 
+    status->clearMessage();
+    window->openProjectFile(project);
+    QCOMPARE(status->currentMessage(), QStringLiteral("Ge\u00f6ffnet: ") + project +
+                                           QStringLiteral(" \u2013 \u201eKeller\u201c (Nord)"));
+
+    // Exported unchanged but for its start, the project file holds what
+    // the card does.
     QDir(dir->path()).mkdir(QStringLiteral("karte"));
     const QString card = path(QStringLiteral("karte"));
-    setStart(QDateTime::currentDateTime());
+    const QString cardFile = card + QStringLiteral("/ZEPHASET.DAT");
+    setStart(QDateTime::currentDateTime().addSecs(60));
+    expectChoice(card);
+    trigger("actionExport");
+    const QString written =
+        QStringLiteral("\u201eKeller\u201c (Nord) auf SD-Karte geschrieben und gepr\u00fcft: ") +
+        cardFile;
+    QCOMPARE(status->currentMessage(), written);
+
+    // Edited after opening: the export says the project file lags behind.
+    // The start alone does not count, as every export may set it to now.
+    window->openProjectFile(project);
+    window->findChild<QSlider *>(QStringLiteral("slideMinTemp"))->setValue(3);
     expectChoice(card);
     trigger("actionExport");
     QCOMPARE(status->currentMessage(),
-             QStringLiteral("Auf SD-Karte geschrieben und gepr\u00fcft: ") + card +
-                 QStringLiteral("/ZEPHASET.DAT"));
+             written + QStringLiteral(" \u2013 nicht in Haus.dat gespeichert"));
 
     // A failure keeps its box and says nothing below.
     status->clearMessage();
@@ -1475,9 +1518,9 @@ void TestProjectFiles::missingCardNotCreated()
     QCOMPARE(box.title, QStringLiteral("SD-Karte"));
     QCOMPARE(box.text, QStringLiteral("SD-Karte nicht gefunden: ") + cardFile);
     QCOMPARE(box.buttons,
-             (QStringList{QStringLiteral("Speichern unter\u2026"), QStringLiteral("Abbrechen")}));
-    QCOMPARE(box.buttons.value(box.defaultIndex), QStringLiteral("Abbrechen"));
-    QCOMPARE(box.buttons.value(box.escapeIndex), QStringLiteral("Abbrechen"));
+             (QStringList{QStringLiteral("&Speichern unter\u2026"), QStringLiteral("&Abbrechen")}));
+    QCOMPARE(box.buttons.value(box.defaultIndex), QStringLiteral("&Abbrechen"));
+    QCOMPARE(box.buttons.value(box.escapeIndex), QStringLiteral("&Abbrechen"));
     if (answer == QLatin1String("Escape"))
         QCOMPARE(shownButtons.size(), 2);
     QCOMPARE(contentOf(cardFile), before);
@@ -1569,6 +1612,135 @@ void TestProjectFiles::failedWriteKeepsCurrentFile()
     QCOMPARE(window->recentFileList(), recent);
     QCOMPARE(QDir(path(QStringLiteral("andere"))).entryList(QDir::Files | QDir::Hidden),
              QStringList());
+}
+
+void TestProjectFiles::exportOntoOtherDevice_data()
+{
+    QTest::addColumn<QByteArray>("onCard");
+    QTest::addColumn<QString>("answer");  // empty: no question expected
+    QTest::addColumn<QString>("written"); // "card", "other folder" or "nothing"
+    const QByteArray dachboden = deviceRecord(QStringLiteral("Dachboden"), QStringLiteral("DG"));
+    QTest::newRow("another room, overwrite") << dachboden << "\u00dcberschreiben"
+                                             << "card";
+    QTest::newRow("another room, other folder") << dachboden << "Anderen Ordner w\u00e4hlen\u2026"
+                                                << "other folder";
+    QTest::newRow("another room, cancel") << dachboden << "Abbrechen"
+                                          << "nothing";
+    QTest::newRow("same room") << deviceRecord(QStringLiteral("Keller"),
+                                               QStringLiteral("Keller Nord"))
+                               << ""
+                               << "card";
+    QTest::newRow("no record on the card") << QByteArray(512, 'x') << ""
+                                           << "card";
+}
+
+// An export asks before it replaces another room's card; the start is asked
+// about after that, as for "Speichern".
+void TestProjectFiles::exportOntoOtherDevice()
+{
+    QFETCH(QByteArray, onCard);
+    QFETCH(QString, answer);
+    QFETCH(QString, written);
+    QDir(dir->path()).mkpath(QStringLiteral("karte"));
+    QDir(dir->path()).mkpath(QStringLiteral("karte2"));
+    const QString cardFile = path(QStringLiteral("karte/ZEPHASET.DAT"));
+    const QString otherFile = path(QStringLiteral("karte2/ZEPHASET.DAT"));
+    writeContent(cardFile, onCard);
+    nameEdit()->setText(QStringLiteral("Keller"));
+    window->findChild<QLineEdit *>(QStringLiteral("editPlace"))
+        ->setText(QStringLiteral("Keller Nord"));
+    setStart(QDateTime::currentDateTime().addSecs(-7200));
+
+    expectChoice(path(QStringLiteral("karte")));
+    if (!answer.isEmpty())
+        questions->answer(answer);
+    if (written == QLatin1String("other folder"))
+        expectChoice(path(QStringLiteral("karte2")));
+    if (written != QLatin1String("nothing"))
+        questions->answer(QStringLiteral("Auf jetzt setzen"));
+    trigger("actionExport");
+
+    QVERIFY(allAnswered());
+    const QVector<MessageRequest> boxes = questions->asked();
+    QCOMPARE(boxes.size(), int(!answer.isEmpty()) + int(written != QLatin1String("nothing")));
+    if (!answer.isEmpty()) {
+        const MessageRequest box = boxes.first();
+        checkQuestion(box, QMessageBox::Warning);
+        QCOMPARE(box.title, QStringLiteral("SD-Karte"));
+        QCOMPARE(box.text,
+                 QStringLiteral("Auf der Karte ") + cardFile +
+                     QStringLiteral(" steht die Konfiguration f\u00fcr \u201eDachboden\u201c "
+                                    "(DG).\nMit \u201eKeller\u201c (Keller Nord) "
+                                    "\u00fcberschreiben?"));
+        QCOMPARE(box.buttons, (QStringList{QStringLiteral("\u00dc&berschreiben"),
+                                           QStringLiteral("Anderen &Ordner w\u00e4hlen\u2026"),
+                                           QStringLiteral("&Abbrechen")}));
+        QVERIFY(mnemonicsDistinct(box.buttons));
+        QCOMPARE(box.buttons.value(box.defaultIndex), QStringLiteral("&Abbrechen"));
+        QCOMPARE(box.buttons.value(box.escapeIndex), QStringLiteral("&Abbrechen"));
+    }
+    if (written != QLatin1String("nothing")) {
+        QCOMPARE(boxes.last().title, QStringLiteral("Einlegezeitpunkt"));
+        QVERIFY(mnemonicsDistinct(boxes.last().buttons));
+    }
+    const QByteArray form = toBytes(window->parameters());
+    QCOMPARE(contentOf(cardFile), written == QLatin1String("card") ? form : onCard);
+    QCOMPARE(contentOf(otherFile),
+             written == QLatin1String("other folder") ? form : QByteArray("<missing>"));
+    QCOMPARE(window->currentFileName(), written == QLatin1String("card")           ? cardFile
+                                        : written == QLatin1String("other folder") ? otherFile
+                                                                                   : QString());
+}
+
+// The folder dialog opens where the last card was written, and in the
+// project folder once that is gone.
+void TestProjectFiles::cardFolderRemembered()
+{
+    QDir(dir->path()).mkpath(QStringLiteral("karte"));
+    const QString card = path(QStringLiteral("karte"));
+    setStart(QDateTime::currentDateTime());
+    expectChoice(card);
+    trigger("actionExport");
+    QCOMPARE(window->currentFileName(), card + QStringLiteral("/ZEPHASET.DAT"));
+
+    QString opened;
+    dialogs->nextUntilGone<QFileDialog>([&](QFileDialog *dialog) {
+        opened = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    trigger("actionExport");
+    QVERIFY(sameDirectory(opened, card));
+
+    QVERIFY(QDir(card).removeRecursively());
+    dialogs->nextUntilGone<QFileDialog>([&](QFileDialog *dialog) {
+        opened = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    trigger("actionExport");
+    if (cardVolumes(mountedVolumes()).size() == 1)
+        QSKIP("one card volume is mounted here, and the dialog rightly opens there");
+    QVERIFY(sameDirectory(opened, window->currentProjectDir()));
+}
+
+// Without a file the title says "Unbenannt" only while the form differs
+// from where it started.
+void TestProjectFiles::untitledTitle()
+{
+    QCOMPARE(window->windowTitle(), QStringLiteral("Klimora-Vuvir V 2.1"));
+    QVERIFY(!window->isWindowModified());
+    const QString before = nameEdit()->text();
+    nameEdit()->setText(QStringLiteral("Keller"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Unbenannt[*] \u2014 Klimora-Vuvir V 2.1"));
+    QVERIFY(window->isWindowModified());
+    nameEdit()->setText(before);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Klimora-Vuvir V 2.1"));
+    QVERIFY(!window->isWindowModified());
+
+    nameEdit()->setText(QStringLiteral("Keller"));
+    expectChoice(path(QStringLiteral("Keller.dat")));
+    trigger("actionSaveAs");
+    QCOMPARE(window->windowTitle(), QStringLiteral("Keller.dat[*] \u2014 Klimora-Vuvir V 2.1"));
+    QVERIFY(!window->isWindowModified());
 }
 
 void TestProjectFiles::newSet_data()

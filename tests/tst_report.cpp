@@ -785,7 +785,8 @@ void TestReport::pdfPrintButton()
     QCOMPARE(filesIn(target.path()), expectedTarget);
     if (!file.isEmpty()) {
         QCOMPARE(win->findChild<QStatusBar *>()->currentMessage(),
-                 QStringLiteral("PDF gespeichert: ") + file);
+                 QStringLiteral("PDF f\u00fcr \u201eKlimalogger B\u00fcro 2\u201c gespeichert: ") +
+                     file);
         const QString info = runTool(QStringLiteral("pdfinfo"), {file});
         QVERIFY2(info.contains(QStringLiteral("Title:           Klimora-Vuvir \u2013 Klimalogger "
                                               "B\u00fcro 2\n")),

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTimeEdit>
 
 #include <QElapsedTimer>
@@ -147,6 +148,8 @@ private slots:
     void keyLines();
     void storeInReadOnlyFolder();
     void storeOfQt5Build();
+    void currentFileRestored_data();
+    void currentFileRestored();
 
 private:
     void checkDefaultForm(const MainWindow &window);
@@ -778,8 +781,12 @@ void TestSettings::recentFilesKept()
         QVERIFY(window->close());
         QSettings settings = store();
         QCOMPARE(settings.value(QStringLiteral("RecentFiles")).toStringList(), files);
-        // Only the one new key joins the stored ones.
-        QCOMPARE(settings.allKeys().size(), 9);
+        // Only the program's own keys are stored.
+        QStringList keys = settings.allKeys();
+        keys.sort();
+        QCOMPARE(keys,
+                 (QStringList{"AppPos", "AppState", "CardDir", "CurrentFile", "ProjectDir",
+                              "RecentFiles", "Settings", "SimD", "SimPos", "SimV", "Version"}));
     }
     const auto window = start();
     QCOMPARE(window->recentFileList(), files);
@@ -830,7 +837,11 @@ void TestSettings::storeOfQt5Build()
         QVERIFY(window->close());
     }
 
-    QCOMPARE(storedKinds(TestSupport::settingsFile()), storedKinds(fixture));
+    // The keys of a newer program join those of the older file, as text.
+    QMap<QString, QString> kinds = storedKinds(fixture);
+    kinds.insert(QStringLiteral("CardDir"), QStringLiteral("text"));
+    kinds.insert(QStringLiteral("CurrentFile"), QStringLiteral("text"));
+    QCOMPARE(storedKinds(TestSupport::settingsFile()), kinds);
     const QSettings again = store();
     for (const QString &key : written.allKeys()) {
         // The record carries the clock, which is always offered as now; the
@@ -840,6 +851,82 @@ void TestSettings::storeOfQt5Build()
             QCOMPARE(again.value(key).toByteArray(), written.value(key).toByteArray());
     }
     QCOMPARE(again.value(QStringLiteral("Settings")).toByteArray().size(), 512);
+}
+
+void TestSettings::currentFileRestored_data()
+{
+    QTest::addColumn<QString>("name");  // of the current file at the close
+    QTest::addColumn<QString>("after"); // what happens to it before the next start
+    QTest::addColumn<bool>("current");  // still current at the next start
+    QTest::addColumn<bool>("changed");  // with "*"
+    QTest::newRow("project file as it was") << "Haus.dat"
+                                            << "nothing" << true << false;
+    QTest::newRow("project file, only its start older") << "Haus.dat"
+                                                        << "start" << true << false;
+    QTest::newRow("project file changed on disk") << "Haus.dat"
+                                                  << "changed" << true << true;
+    QTest::newRow("project file gone") << "Haus.dat"
+                                       << "removed" << false << false;
+    QTest::newRow("card as it was") << "ZEPHASET.DAT"
+                                    << "nothing" << true << false;
+    QTest::newRow("card taken out") << "ZEPHASET.DAT"
+                                    << "removed" << true << false;
+}
+
+// The file "Speichern" aimed at comes back after a restart, with "*" where
+// the form kept in the settings differs from the file's bytes now.
+void TestSettings::currentFileRestored()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, after);
+    QFETCH(bool, current);
+    QFETCH(bool, changed);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(name);
+    ParameterSet record = defaultParameterSet();
+    copyLatin1(record.name, QStringLiteral("Keller"), Record::NameWidth);
+    QVERIFY(writeParameterFile(file, record).ok());
+    {
+        const auto window = start();
+        window->openProjectFile(file);
+        QCOMPARE(window->currentFileName(), file);
+        QVERIFY(window->close());
+        QCOMPARE(store().value(QStringLiteral("CurrentFile")).toString(), file);
+    }
+    if (after == QLatin1String("removed")) {
+        QVERIFY(QFile::remove(file));
+    } else if (after != QLatin1String("nothing")) {
+        record.startYear = after == QLatin1String("start") ? 0x15 : record.startYear;
+        if (after == QLatin1String("changed"))
+            copyLatin1(record.name, QStringLiteral("Dachboden"), Record::NameWidth);
+        QVERIFY(writeParameterFile(file, record).ok());
+    }
+
+    const auto window = start();
+    QCOMPARE(window->currentFileName(), current ? file : QString());
+    QCOMPARE(window->isWindowModified(), changed);
+    QCOMPARE(window->windowTitle(),
+             current ? name + QStringLiteral("[*]") +
+                           (name.startsWith(QLatin1String("Z")) ? QStringLiteral(" (SD-Karte)")
+                                                                : QString()) +
+                           QStringLiteral(" \u2014 Klimora-Vuvir V 2.1")
+                     : QStringLiteral("Klimora-Vuvir V 2.1"));
+    QCOMPARE(child<QLineEdit>(*window, "editName")->text(), QStringLiteral("Keller"));
+    const QString note = window->findChild<QStatusBar *>()->currentMessage();
+    if (!current)
+        QCOMPARE(note, QStringLiteral("Zuletzt bearbeitete Datei nicht gefunden: ") + file);
+    else
+        QCOMPARE(note, QString());
+
+    // A card that is not inserted: "Speichern" says so and writes nothing.
+    if (current && after == QLatin1String("removed")) {
+        Questions questions;
+        questions.answer(QStringLiteral("Abbrechen"));
+        child<QAction>(*window, "actionSave")->trigger();
+        QVERIFY(questions.allAnswered());
+        QCOMPARE(questions.last().text, QStringLiteral("SD-Karte nicht gefunden: ") + file);
+        QVERIFY(!QFile::exists(file));
+    }
 }
 
 KLIMORA_TEST_MAIN(TestSettings)
