@@ -1,3 +1,4 @@
+#include "app/cardfolderdialog.h"
 #include "app/mainwindow.h"
 #include "app/toolkitcompat.h"
 #include "modaldialogs.h"
@@ -153,6 +154,7 @@ private slots:
     void exportOntoOtherDevice_data();
     void exportOntoOtherDevice();
     void cardFolderRemembered();
+    void cardsInSideBar();
     void untitledTitle();
     void newSet_data();
     void newSet();
@@ -1720,6 +1722,28 @@ void TestProjectFiles::cardFolderRemembered()
     if (cardVolumes(mountedVolumes()).size() == 1)
         QSKIP("one card volume is mounted here, and the dialog rightly opens there");
     QVERIFY(sameDirectory(opened, window->currentProjectDir()));
+}
+
+// The mounted cards join the toolkit dialog's side bar, once each.
+void TestProjectFiles::cardsInSideBar()
+{
+    QDir(dir->path()).mkpath(QStringLiteral("karte1"));
+    QDir(dir->path()).mkpath(QStringLiteral("karte2"));
+    const QStringList cards{path(QStringLiteral("karte1")), path(QStringLiteral("karte2")),
+                            path(QStringLiteral("karte1"))};
+    QList<QUrl> places;
+    QString opened;
+    dialogs->nextUntilGone<QFileDialog>([&](QFileDialog *dialog) {
+        places = dialog->sidebarUrls();
+        opened = dialog->directory().absolutePath();
+        typePath(dialog, cards.at(1));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    const QString chosen = chooseCardFolder(window, cards.at(0), cards);
+    QVERIFY(sameDirectory(chosen, cards.at(1)));
+    QVERIFY(sameDirectory(opened, cards.at(0)));
+    QCOMPARE(places.count(QUrl::fromLocalFile(cards.at(0))), 1);
+    QCOMPARE(places.count(QUrl::fromLocalFile(cards.at(1))), 1);
 }
 
 // Without a file the title says "Unbenannt" only while the form differs
