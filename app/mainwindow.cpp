@@ -5,12 +5,14 @@
 #include "app/latin1validator.h"
 #include "app/mainformaccessibility.h"
 #include "app/messagebox.h"
+#include "app/presetmenu.h"
 #include "app/screenfit.h"
 #include "app/windowdocking.h"
 #include "dialogs/aboutdialogclass.h"
 #include "dialogs/helpdialogclass.h"
 #include "params/currentfile.h"
 #include "params/filesession.h"
+#include "params/presets.h"
 #include "params/recentmenu.h"
 #include "params/recordvalues.h"
 #include "simulation/advicemapclass.h"
@@ -115,6 +117,15 @@ MainWindow::MainWindow()
     auto *menuRecent = new RecentMenu(session, this);
     ui.menuText->insertMenu(ui.actionSave, menuRecent);
     connect(menuRecent, &RecentMenu::fileChosen, this, &MainWindow::s_openRecent);
+    presets = new PresetStore(this);
+    ui.menuText->insertMenu(ui.actionSave,
+                            new PresetMenu(
+                                presets, session, [this] { return valuesToRecord(formValues()); },
+                                [this](const ParameterSet &record) {
+                                    params = record;
+                                    recordToForm();
+                                },
+                                this));
     connect(actionNew, &QAction::triggered, this, &MainWindow::s_newProject);
 
     // The form's own title is only the start; from now on it names the file.

@@ -10,6 +10,7 @@
 
 class AdviceMapClass;
 class FileSession;
+class PresetStore;
 class QAction;
 class QLCDNumber;
 class QPrinter;
@@ -107,6 +108,7 @@ private:
     bool windowReady;
     WindowDocking *docking = nullptr;
     QAction *actionNew = nullptr;
+    PresetStore *presets = nullptr;
 };
 
 #endif

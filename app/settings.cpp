@@ -6,6 +6,7 @@
 #include "app/windowdocking.h"
 #include "params/currentfile.h"
 #include "params/filesession.h"
+#include "params/presets.h"
 #include "params/recordvalues.h"
 #include "simulation/simulationclass.h"
 
@@ -77,6 +78,7 @@ void MainWindow::readSettings()
     ui.editTime->setTime(QTime::currentTime());
     markFormUnchanged();
     session->setCardFolder(settings.cardDir);
+    presets->setStored(settings.presets);
     const QString note =
         session->restoreCurrent(settings.currentFile, valuesToRecord(formValues()));
     if (!note.isEmpty())
@@ -104,13 +106,15 @@ void MainWindow::writeSettings()
     settings.recentFiles = session->recentFiles();
     settings.cardDir = session->cardFolder();
     settings.currentFile = fileName;
+    settings.presets = presets->stored();
     // What this instance took off the list stays off, whatever another
     // instance stored meanwhile.
     const QStringList dropped = session->recentFilesDropped();
 
     // The form may hold edits that exist nowhere else.
     const QString file = settingsFilePath();
-    const FileStatus status = storeSettings(file, storedValues(settings), dropped);
+    const FileStatus status =
+        storeSettings(file, storedValues(settings), dropped, presets->removedNames());
     if (!status.ok()) {
         QString details = failureReason(status);
         showMessage(this, QMessageBox::Warning, tr("Fehler"),

@@ -2,6 +2,7 @@
 
 #include "params/currentfile.h"
 #include "params/filewrite.h"
+#include "params/presets.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 namespace {
 
 const QString recentKey = QStringLiteral("RecentFiles");
+const QString presetsKey = QStringLiteral("Presets");
 // Another instance holds the lock only while it writes a few kilobytes.
 constexpr int LockWaitMs = 5000;
 
@@ -119,7 +121,7 @@ QStringList mergedRecentFiles(const QStringList &own, const QStringList &dropped
 }
 
 FileStatus storeSettings(const QString &path, const SettingsValues &values,
-                         const QStringList &droppedRecent)
+                         const QStringList &droppedRecent, const QStringList &droppedPresets)
 {
     const QFileInfo info(path);
     errno = 0;
@@ -162,6 +164,9 @@ FileStatus storeSettings(const QString &path, const SettingsValues &values,
         if (value.first == recentKey)
             value.second = mergedRecentFiles(value.second.toStringList(), droppedRecent,
                                              found.value(recentKey).toStringList());
+        else if (value.first == presetsKey)
+            value.second = mergedPresets(value.second.toStringList(), droppedPresets,
+                                         found.value(presetsKey).toStringList());
         keys.append(value.first);
         found.remove(value.first);
     }
@@ -197,7 +202,7 @@ bool WindowSettings::operator==(const WindowSettings &other) const
            simVisible == other.simVisible && simDocked == other.simDocked &&
            record == other.record && projectDir == other.projectDir &&
            recentFiles == other.recentFiles && cardDir == other.cardDir &&
-           currentFile == other.currentFile;
+           currentFile == other.currentFile && presets == other.presets;
 }
 
 WindowSettings windowSettingsFromIni(const QByteArray &ini, const WindowSettings &defaults)
@@ -218,6 +223,8 @@ WindowSettings windowSettingsFromIni(const QByteArray &ini, const WindowSettings
         RecentFiles::fromStored(value("RecentFiles", defaults.recentFiles).toStringList());
     settings.cardDir = value("CardDir", defaults.cardDir).toString();
     settings.currentFile = value("CurrentFile", defaults.currentFile).toString();
+    settings.presets =
+        storedPresets(presetsFromStored(value("Presets", defaults.presets).toStringList()));
     return settings;
 }
 
@@ -248,5 +255,6 @@ SettingsValues storedValues(const WindowSettings &settings)
         {recentKey, settings.recentFiles},
         {QStringLiteral("CardDir"), settings.cardDir},
         {QStringLiteral("CurrentFile"), settings.currentFile},
+        {presetsKey, settings.presets},
     };
 }

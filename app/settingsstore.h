@@ -40,13 +40,15 @@ QStringList mergedRecentFiles(const QStringList &own, const QStringList &dropped
 // every other top-level key found there unchanged, as long as the file stays
 // within MaxSettingsSize; other sections, comments and unreadable lines are
 // dropped. A "RecentFiles" value is merged with the list stored now, less
-// `droppedRecent`. Done under a lock on "<path>.lock", through a scratch
+// `droppedRecent`, and a "Presets" value with the presets stored now, less
+// `droppedPresets` (names). Done under a lock on "<path>.lock", through a scratch
 // copy that is checked, then put in place by the whole-file writer, so a
 // failure anywhere leaves the earlier file byte for byte. The folder is
 // created when missing; a found file that is not a regular file is never
 // opened and fails the store.
 FileStatus storeSettings(const QString &path, const SettingsValues &values,
-                         const QStringList &droppedRecent = QStringList());
+                         const QStringList &droppedRecent = QStringList(),
+                         const QStringList &droppedPresets = QStringList());
 
 // Where the settings file lives, found without the settings store, whose
 // constructor already opens the file.
@@ -65,6 +67,7 @@ struct WindowSettings
     QStringList recentFiles; // absolute, unique, at most the limit
     QString cardDir;         // the folder of the card file last written
     QString currentFile;     // the file "Speichern" wrote to at the last close
+    QStringList presets;     // name, tab, record in Base64
 
     bool operator==(const WindowSettings &other) const;
 };

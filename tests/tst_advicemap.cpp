@@ -530,8 +530,9 @@ void TestAdviceMap::menuOpensOneWindow()
     QSettings stored(TestSupport::settingsFile(), QSettings::IniFormat);
     QStringList keys = stored.allKeys();
     keys.sort();
-    QCOMPARE(keys, QStringList({"AppPos", "AppState", "CardDir", "CurrentFile", "ProjectDir",
-                                "RecentFiles", "Settings", "SimD", "SimPos", "SimV", "Version"}));
+    QCOMPARE(keys,
+             QStringList({"AppPos", "AppState", "CardDir", "CurrentFile", "Presets", "ProjectDir",
+                          "RecentFiles", "Settings", "SimD", "SimPos", "SimV", "Version"}));
 }
 
 void TestAdviceMap::mainFormLimitReachesMap()

@@ -784,9 +784,9 @@ void TestSettings::recentFilesKept()
         // Only the program's own keys are stored.
         QStringList keys = settings.allKeys();
         keys.sort();
-        QCOMPARE(keys,
-                 (QStringList{"AppPos", "AppState", "CardDir", "CurrentFile", "ProjectDir",
-                              "RecentFiles", "Settings", "SimD", "SimPos", "SimV", "Version"}));
+        QCOMPARE(keys, (QStringList{"AppPos", "AppState", "CardDir", "CurrentFile", "Presets",
+                                    "ProjectDir", "RecentFiles", "Settings", "SimD", "SimPos",
+                                    "SimV", "Version"}));
     }
     const auto window = start();
     QCOMPARE(window->recentFileList(), files);
@@ -841,6 +841,7 @@ void TestSettings::storeOfQt5Build()
     QMap<QString, QString> kinds = storedKinds(fixture);
     kinds.insert(QStringLiteral("CardDir"), QStringLiteral("text"));
     kinds.insert(QStringLiteral("CurrentFile"), QStringLiteral("text"));
+    kinds.insert(QStringLiteral("Presets"), QStringLiteral("text"));
     QCOMPARE(storedKinds(TestSupport::settingsFile()), kinds);
     const QSettings again = store();
     for (const QString &key : written.allKeys()) {

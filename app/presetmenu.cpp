@@ -1,0 +1,68 @@
+#include "app/presetmenu.h"
+
+#include "app/messagebox.h"
+#include "dialogs/presetsdialogclass.h"
+#include "params/filesession.h"
+#include "params/presets.h"
+
+#include <QInputDialog>
+
+PresetMenu::PresetMenu(PresetStore *store, FileSession *session, std::function<ParameterSet()> form,
+                       std::function<void(const ParameterSet &)> apply, QWidget *parent)
+    : QMenu(tr("&Vorlagen"), parent), store(store), session(session), form(std::move(form)),
+      apply(std::move(apply))
+{
+    setObjectName(QStringLiteral("menuPresets"));
+    QAction *actionSave = addAction(tr("Als Vorlage &speichern…"), this, &PresetMenu::saveForm);
+    actionSave->setObjectName(QStringLiteral("actionSavePreset"));
+    menuApply = addMenu(tr("Vorlage &anwenden"));
+    menuApply->setObjectName(QStringLiteral("menuApplyPreset"));
+    actionManage = addAction(tr("Vorlagen &verwalten…"), this, [this] {
+        PresetsDialogClass dialog(this->store, parentWidget());
+        dialog.exec();
+    });
+    actionManage->setObjectName(QStringLiteral("actionManagePresets"));
+    connect(store, &PresetStore::changed, this, &PresetMenu::fill);
+    fill();
+}
+
+void PresetMenu::fill()
+{
+    menuApply->clear();
+    const QStringList names = store->names();
+    for (const QString &name : names) {
+        QString shown = name;
+        shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+        menuApply->addAction(shown, this, [this, name] { applyPreset(name); });
+    }
+    menuApply->setEnabled(!names.isEmpty());
+    actionManage->setEnabled(!names.isEmpty());
+}
+
+void PresetMenu::saveForm()
+{
+    bool ok = false;
+    const QString name = presetName(
+        QInputDialog::getText(parentWidget(), tr("Als Vorlage speichern"), tr("Name der Vorlage:"),
+                              QLineEdit::Normal, QString(), &ok));
+    if (!ok || name.isEmpty())
+        return;
+    if (store->contains(name) &&
+        showMessage(parentWidget(), QMessageBox::Question, tr("Vorlagen"),
+                    tr("Die Vorlage „%1“ gibt es schon. Ersetzen?").arg(name),
+                    {standardButton(QMessageBox::Yes), standardButton(QMessageBox::No)}, 1, 1) != 0)
+        return;
+    store->save(name, form());
+}
+
+void PresetMenu::applyPreset(const QString &name)
+{
+    ParameterSet preset = zeroParameterSet();
+    if (!store->find(name, &preset))
+        return;
+    const ParameterSet current = form();
+    if (!session->confirmDiscardChanges(current,
+                                        tr("Verwerfen und die Vorlage „%1“ anwenden?").arg(name)))
+        return;
+    apply(withPreset(current, preset));
+}

@@ -1,0 +1,75 @@
+#include "dialogs/presetsdialogclass.h"
+
+#include "app/messagebox.h"
+#include "params/presets.h"
+
+#include <QInputDialog>
+#include <QPushButton>
+
+PresetsDialogClass::PresetsDialogClass(PresetStore *store, QWidget *parent)
+    : QDialog(parent), store(store)
+{
+    ui.setupUi(this);
+    connect(ui.buttonRename, &QPushButton::clicked, this, &PresetsDialogClass::renameSelected);
+    connect(ui.buttonDelete, &QPushButton::clicked, this, &PresetsDialogClass::deleteSelected);
+    connect(ui.listPresets, &QListWidget::itemDoubleClicked, this,
+            &PresetsDialogClass::renameSelected);
+    connect(ui.listPresets, &QListWidget::currentRowChanged, this, [this](int row) {
+        ui.buttonRename->setEnabled(row >= 0);
+        ui.buttonDelete->setEnabled(row >= 0);
+    });
+    fill();
+}
+
+void PresetsDialogClass::fill()
+{
+    const QString keep = selected();
+    ui.listPresets->clear();
+    ui.listPresets->addItems(store->names());
+    const QList<QListWidgetItem *> found = ui.listPresets->findItems(keep, Qt::MatchExactly);
+    ui.listPresets->setCurrentRow(found.isEmpty() ? qMin(0, ui.listPresets->count() - 1)
+                                                  : ui.listPresets->row(found.first()));
+    ui.buttonRename->setEnabled(ui.listPresets->currentRow() >= 0);
+    ui.buttonDelete->setEnabled(ui.listPresets->currentRow() >= 0);
+}
+
+QString PresetsDialogClass::selected() const
+{
+    const QListWidgetItem *item = ui.listPresets->currentItem();
+    return item ? item->text() : QString();
+}
+
+void PresetsDialogClass::renameSelected()
+{
+    const QString from = selected();
+    if (from.isEmpty())
+        return;
+    bool ok = false;
+    const QString to = presetName(QInputDialog::getText(
+        this, tr("Vorlage umbenennen"), tr("Neuer Name:"), QLineEdit::Normal, from, &ok));
+    if (!ok || to.isEmpty() || to == from)
+        return;
+    if (!store->rename(from, to)) {
+        showMessage(this, QMessageBox::Warning, tr("Vorlagen"),
+                    tr("Die Vorlage „%1“ gibt es schon.").arg(to),
+                    {standardButton(QMessageBox::Ok)}, 0, 0);
+        return;
+    }
+    fill();
+    const QList<QListWidgetItem *> found = ui.listPresets->findItems(to, Qt::MatchExactly);
+    if (!found.isEmpty())
+        ui.listPresets->setCurrentItem(found.first());
+}
+
+void PresetsDialogClass::deleteSelected()
+{
+    const QString name = selected();
+    if (name.isEmpty())
+        return;
+    if (showMessage(this, QMessageBox::Question, tr("Vorlagen"),
+                    tr("Die Vorlage „%1“ löschen?").arg(name),
+                    {standardButton(QMessageBox::Yes), standardButton(QMessageBox::No)}, 1, 1) != 0)
+        return;
+    store->remove(name);
+    fill();
+}
