@@ -1,6 +1,7 @@
 #include "report/reportlayout.h"
 
 #include "params/filewrite.h"
+#include "params/recordvalues.h"
 
 #include <QCoreApplication>
 
@@ -51,6 +52,29 @@ Transform pageTransform(const QSize &paperPixels, const QPoint &printableOffset)
     const QPointF origin(width / 2 - printableOffset.x(), height / 2 - printableOffset.y());
     const qreal scale = std::min(width * (1.0 / PageWidth), height / qreal(PageHeight));
     return Transform{origin, scale};
+}
+
+Values valuesOf(const ParameterSet &record, const QDateTime &start, int timeCorrection)
+{
+    const FormValues form = recordToValues(record);
+    Values values;
+    values.name = form.name;
+    values.place = form.place;
+    values.date = start.date().toString(QStringLiteral("dd.MM.yyyy"));
+    values.time = start.time().toString(QStringLiteral("HH:mm"));
+    values.timeCorrection = timeCorrection;
+    values.hours = form.hours;
+    values.minutes = form.minutes;
+    values.seconds = form.seconds;
+    values.minTemp = form.minTemp;
+    values.maxTemp = form.maxTemp;
+    values.iceTemp = form.iceTemp;
+    values.minHumid = form.minHumid;
+    values.maxHumid = form.maxHumid;
+    // The displays show the sliders' tenths.
+    values.hystTemp = form.hystTemp / 10.0;
+    values.hystHumid = form.hystHumid / 10.0;
+    return values;
 }
 
 QVector<Item> pageItems(const Values &v)

@@ -6,7 +6,9 @@
 // QtCore only, so it can be checked without a printer or a window.
 
 #include "params/filefailure.h"
+#include "params/parameterset.h"
 
+#include <QDateTime>
 #include <QPoint>
 #include <QPointF>
 #include <QSize>
@@ -72,6 +74,10 @@ struct Item
     // Texts that must fit a box (from `at` on): its width; 0 for any width.
     qreal width = 0;
 };
+
+// A record's values as the report shows them, with the start and clock
+// correction the page is to print (the form's editors' formats).
+Values valuesOf(const ParameterSet &record, const QDateTime &start, int timeCorrection);
 
 // Everything on the page, in painting order.
 QVector<Item> pageItems(const Values &values);

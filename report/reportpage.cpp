@@ -1,12 +1,22 @@
 #include "app/mainwindow.h"
 #include "report/reportlayout.h"
+#include "report/reportpages.h"
 
+#include "params/filewrite.h"
+
+#include <QDir>
 #include <QFont>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QTemporaryDir>
+
+#include <cerrno>
 
 namespace {
+
+// A page is a few dozen kilobytes; a long series stays far below this.
+constexpr qint64 MaxReportPdfSize = 512 * 1024 * 1024;
 
 QFont reportFont(int pointSize, int weight)
 {
@@ -33,45 +43,11 @@ void drawFitted(QPainter &painter, const Report::Item &item, const QFont &font)
     painter.drawText(item.at, item.text);
 }
 
-} // namespace
-
-void MainWindow::s_printDocument(QPrinter *printer)
+void paintReportPage(QPainter &painter, const Report::Values &values)
 {
-    // A printer that cannot be opened (say, a PDF in a folder without write
-    // access) simply gets no page; the preview tells that from its state.
-    QPainter painter(printer);
-    if (!painter.isActive())
-        return;
-
-    const int resolution = printer->resolution();
-    const QPageLayout layout = printer->pageLayout();
-    const Report::Transform transform = Report::pageTransform(
-        layout.fullRectPixels(resolution).size(), layout.paintRectPixels(resolution).topLeft());
-    painter.translate(transform.origin);
-    painter.scale(transform.scale, transform.scale);
-
     const QFont titleFont = reportFont(14, QFont::DemiBold);
     const QFont headingFont = reportFont(9, QFont::DemiBold);
     const QFont bodyFont = reportFont(9, QFont::Normal);
-
-    Report::Values values;
-    values.name = ui.editName->text();
-    values.place = ui.editPlace->text();
-    values.date = ui.editDate->text();
-    values.time = ui.editTime->text();
-    // The number, not the special text "keine" the spin box shows at its minimum.
-    values.timeCorrection = ui.spinTimeError->value();
-    values.hours = ui.spinHour->value();
-    values.minutes = ui.spinMinute->value();
-    values.seconds = ui.spinSecond->value();
-    values.minTemp = ui.slideMinTemp->value();
-    values.maxTemp = ui.slideMaxTemp->value();
-    values.iceTemp = ui.slideIceTemp->value();
-    values.minHumid = ui.slideMinHumid->value();
-    values.maxHumid = ui.slideMaxHumid->value();
-    values.hystTemp = ui.lcdHystTemp->value();
-    values.hystHumid = ui.lcdHystHumid->value();
-
     for (const Report::Item &item : Report::pageItems(values)) {
         switch (item.kind) {
         case Report::Item::Title:
@@ -95,4 +71,80 @@ void MainWindow::s_printDocument(QPrinter *printer)
             break;
         }
     }
+}
+
+} // namespace
+
+bool printReportPages(QPrinter *printer, const QVector<Report::Values> &pages)
+{
+    // A printer that cannot be opened (say, a PDF in a folder without write
+    // access) simply gets no page; the preview tells that from its state.
+    QPainter painter(printer);
+    if (!painter.isActive())
+        return false;
+
+    const int resolution = printer->resolution();
+    const QPageLayout layout = printer->pageLayout();
+    const Report::Transform transform = Report::pageTransform(
+        layout.fullRectPixels(resolution).size(), layout.paintRectPixels(resolution).topLeft());
+    for (int index = 0; index < pages.size(); ++index) {
+        if (index > 0 && !printer->newPage())
+            return false;
+        painter.resetTransform();
+        painter.translate(transform.origin);
+        painter.scale(transform.scale, transform.scale);
+        paintReportPage(painter, pages.at(index));
+    }
+    return painter.end();
+}
+
+void MainWindow::s_printDocument(QPrinter *printer)
+{
+    Report::Values values;
+    values.name = ui.editName->text();
+    values.place = ui.editPlace->text();
+    values.date = ui.editDate->text();
+    values.time = ui.editTime->text();
+    // The number, not the special text "keine" the spin box shows at its minimum.
+    values.timeCorrection = ui.spinTimeError->value();
+    values.hours = ui.spinHour->value();
+    values.minutes = ui.spinMinute->value();
+    values.seconds = ui.spinSecond->value();
+    values.minTemp = ui.slideMinTemp->value();
+    values.maxTemp = ui.slideMaxTemp->value();
+    values.iceTemp = ui.slideIceTemp->value();
+    values.minHumid = ui.slideMinHumid->value();
+    values.maxHumid = ui.slideMaxHumid->value();
+    values.hystTemp = ui.lcdHystTemp->value();
+    values.hystHumid = ui.lcdHystHumid->value();
+    printReportPages(printer, {values});
+}
+
+FileStatus writeReportPdf(const QString &target, const QVector<Report::Values> &pages,
+                          const QString &title)
+{
+    // Painted beside nothing of the user's: a scratch folder, then checked
+    // and put in place by the whole-file writer.
+    errno = 0;
+    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/.klimora-XXXXXX"));
+    if (!scratch.isValid())
+        return fileFailed(failureFromErrno(errno, false));
+    const QString draft = scratch.filePath(QStringLiteral("protokoll.pdf"));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setResolution(Report::Resolution);
+        printer.setDocName(title);
+        printer.setCreator(QStringLiteral("Klimora-Vuvir V 2.1"));
+        printer.setOutputFileName(draft);
+        if (!printReportPages(&printer, pages) || printer.printerState() == QPrinter::Error)
+            return fileFailed(FileFailure::Mismatch);
+    }
+    FileStatus status;
+    const QByteArray bytes = readRegularFile(draft, MaxReportPdfSize, &status);
+    if (!status.ok())
+        return status;
+    if (!Report::isCompletePdf(bytes))
+        return fileFailed(FileFailure::Mismatch);
+    return Report::writePdfFile(target, bytes);
 }

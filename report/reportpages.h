@@ -1,0 +1,23 @@
+#ifndef KLIMORA_REPORTPAGES_H
+#define KLIMORA_REPORTPAGES_H
+
+// The settings report painted onto a printer: one page per set of values,
+// as the main window prints its form, so a series prints the same page for
+// each of its loggers.
+
+#include "params/filefailure.h"
+#include "report/reportlayout.h"
+
+#include <QVector>
+
+class QPrinter;
+
+// False when the printer could not be opened or a page not begun.
+bool printReportPages(QPrinter *printer, const QVector<Report::Values> &pages);
+
+// All pages as one PDF at `target`, written whole or not at all; `title` is
+// the document's title.
+FileStatus writeReportPdf(const QString &target, const QVector<Report::Values> &pages,
+                          const QString &title);
+
+#endif
