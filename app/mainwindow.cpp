@@ -115,7 +115,15 @@ MainWindow::MainWindow()
     auto *menuRecent = new RecentMenu(session, this);
     ui.menuText->insertMenu(ui.actionSave, menuRecent);
     connect(menuRecent, &RecentMenu::fileChosen, this, &MainWindow::s_openRecent);
-    connect(actionNew, &QAction::triggered, this, &MainWindow::s_newProject);
+    connect(actionNew, &QAction::triggered, this, [this] {
+        s_newProject();
+        // A new form is filled in from its name on, the default name
+        // selected so typing replaces it; declined, the focus stays.
+        if (fileName.isEmpty() && !isFormModified()) {
+            ui.editName->setFocus(Qt::ShortcutFocusReason);
+            ui.editName->selectAll();
+        }
+    });
 
     // The form's own title is only the start; from now on it names the file.
     for (QSpinBox *spin : {ui.spinTimeError, ui.spinHour, ui.spinMinute, ui.spinSecond})
@@ -230,9 +238,15 @@ void MainWindow::s_about()
 void MainWindow::s_showSimulation(bool show)
 {
     if (show) {
+        // Restored at start, the simulation window leaves the keyboard with
+        // the form; asked for later, it takes it as any window does.
+        simulation->setAttribute(Qt::WA_ShowWithoutActivating, !windowReady);
         simulation->show();
         if (windowReady)
             docking->place(true);
+        else if (isVisible())
+            // Where the window system activates every window it shows.
+            activateWindow();
     } else {
         simulation->hide();
     }

@@ -11,12 +11,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QKeySequence>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QToolBar>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -136,8 +140,16 @@ void takeOverPrintButton(MainWindow *window, QPrintPreviewDialog *preview, bool 
                                  else
                                      printFromPreview(window, preview, pages);
                              });
-            if (toPdfFile)
-                action->setToolTip(MainWindow::tr("Als PDF speichern"));
+            // The keys the main window's menu gives saving and printing.
+            action->setShortcut(
+                QKeySequence(toPdfFile ? QStringLiteral("Ctrl+S") : QStringLiteral("Ctrl+P")));
+            action->setToolTip(toPdfFile ? MainWindow::tr("Als PDF speichern (Strg+S)")
+                                         : MainWindow::tr("Drucken (Strg+P)"));
+            // The tool bar makes its buttons unreachable by Tab; this one is
+            // what the whole preview is for.
+            for (QToolBar *bar : preview->findChildren<QToolBar *>())
+                if (QWidget *button = bar->widgetForAction(action))
+                    button->setFocusPolicy(Qt::TabFocus);
         }
         return;
     }
@@ -155,6 +167,14 @@ void runPreview(MainWindow *window, QPrinter *printer, const QString &title, con
     preview.setWindowTitle(title);
     preview.setWindowIcon(QIcon(icon));
     takeOverPrintButton(window, &preview, toPdfFile);
+    // The toolkit opens a window at most two thirds of the screen wide, which
+    // on a smaller screen puts the tool bar's last buttons, printing among
+    // them, into an overflow menu out of reach of Tab. The whole tool bar
+    // wherever the screen has room; the height stays the toolkit's.
+    const QRect area = window->screen()->availableGeometry();
+    const QSize wanted = preview.sizeHint();
+    preview.resize(std::min(wanted.width(), area.width()),
+                   std::min(wanted.height(), area.height() * 2 / 3));
     preview.exec();
 }
 
