@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QIcon>
 #include <QKeySequence>
@@ -155,6 +156,30 @@ void takeOverPrintButton(MainWindow *window, QPrintPreviewDialog *preview, bool 
     }
 }
 
+// The toolkit sizes a window at most two thirds of the screen wide, which on
+// a smaller screen puts the tool bar's last buttons, printing among them,
+// into an overflow menu out of reach of Tab. Widened as it is shown, before
+// it is centred and kept on the screen: the whole tool bar where the screen
+// has room.
+class WholeToolBar : public QObject
+{
+public:
+    explicit WholeToolBar(QWidget *dialog) : QObject(dialog) { dialog->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *dialog = static_cast<QWidget *>(watched);
+        const QToolBar *bar = dialog->findChild<QToolBar *>();
+        if (event->type() == QEvent::Show && bar) {
+            const int room = dialog->screen()->availableGeometry().width();
+            const int wanted = std::min(bar->sizeHint().width(), room);
+            if (dialog->width() < wanted)
+                dialog->resize(wanted, dialog->height());
+        }
+        return false;
+    }
+};
+
 // Both previews: the report painted by the main window, run modally. Told
 // which one it is: with no printer installed the toolkit turns a native
 // printer into a PDF one, and that preview must keep its print dialog.
@@ -167,14 +192,7 @@ void runPreview(MainWindow *window, QPrinter *printer, const QString &title, con
     preview.setWindowTitle(title);
     preview.setWindowIcon(QIcon(icon));
     takeOverPrintButton(window, &preview, toPdfFile);
-    // The toolkit opens a window at most two thirds of the screen wide, which
-    // on a smaller screen puts the tool bar's last buttons, printing among
-    // them, into an overflow menu out of reach of Tab. The whole tool bar
-    // wherever the screen has room; the height stays the toolkit's.
-    const QRect area = window->screen()->availableGeometry();
-    const QSize wanted = preview.sizeHint();
-    preview.resize(std::min(wanted.width(), area.width()),
-                   std::min(wanted.height(), area.height() * 2 / 3));
+    new WholeToolBar(&preview);
     preview.exec();
 }
 
