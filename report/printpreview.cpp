@@ -168,9 +168,10 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() != QEvent::Show)
+            return false;
         auto *dialog = static_cast<QWidget *>(watched);
-        const QToolBar *bar = dialog->findChild<QToolBar *>();
-        if (event->type() == QEvent::Show && bar) {
+        if (const QToolBar *bar = dialog->findChild<QToolBar *>()) {
             const int room = dialog->screen()->availableGeometry().width();
             const int wanted = std::min(bar->sizeHint().width(), room);
             if (dialog->width() < wanted)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -256,29 +257,39 @@ QString AdviceMapWidget::toolTipAt(const QPoint &point) const
 
 std::vector<AdviceMapWidget::LegendEntry> AdviceMapWidget::legendEntries() const
 {
-    return legendEntries(plotArea(), legendStep(fontMetrics()));
+    const std::vector<QRect> boxes = legendBoxes(plotArea(), legendStep(fontMetrics()));
+    const QString lines[] = {tr("Aussenwerte mit derselben absoluten Feuchte wie innen;\n"
+                                "unter der Linie ist die Luft aussen trockener, darüber feuchter."),
+                             tr("Die Frostschutztemperatur aus dem Hauptfenster;\n"
+                                "links der Linie ist es aussen kälter."),
+                             tr("Die Aussenwerte, die das Simulationsfenster gerade zeigt.")};
+    const std::size_t verdicts = std::size(LegendOrder);
+    std::vector<LegendEntry> entries;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        entries.push_back(
+            {boxes[i], i < verdicts ? verdictRule(LegendOrder[i]) : lines[i - verdicts]});
+    return entries;
 }
 
-// Each entry reaches down to the next, so the mouse meets no gap between tips.
-std::vector<AdviceMapWidget::LegendEntry> AdviceMapWidget::legendEntries(const QRect &plot,
-                                                                         int step) const
+// The verdicts, the line of equal humidity (two rows), the frost line and the
+// marker. Each box reaches down to the next, so the mouse meets no gap
+// between their tips.
+std::vector<QRect> AdviceMapWidget::legendBoxes(const QRect &plot, int step) const
 {
     const int left = plot.right() + 3 * Gap;
-    std::vector<LegendEntry> entries;
+    std::vector<QRect> boxes;
     int y = plot.top();
-    auto add = [&](int rows, const QString &tip) {
-        entries.push_back({QRect(left, y, std::max(1, width() - left), rows * step), tip});
+    auto add = [&](int rows) {
+        boxes.emplace_back(left, y, std::max(1, width() - left), rows * step);
         y += rows * step;
     };
-    for (AdviceState state : LegendOrder)
-        add(1, verdictRule(state));
+    for (std::size_t i = 0; i < std::size(LegendOrder); ++i)
+        add(1);
     y += Gap;
-    add(2, tr("Aussenwerte mit derselben absoluten Feuchte wie innen;\n"
-              "unter der Linie ist die Luft aussen trockener, darüber feuchter."));
-    add(1, tr("Die Frostschutztemperatur aus dem Hauptfenster;\n"
-              "links der Linie ist es aussen kälter."));
-    add(1, tr("Die Aussenwerte, die das Simulationsfenster gerade zeigt."));
-    return entries;
+    add(2);
+    add(1);
+    add(1);
+    return boxes;
 }
 
 QString AdviceMapWidget::cellText(int tempOut, int humidOut) const
@@ -675,9 +686,9 @@ void AdviceMapWidget::paintLegend(QPainter &painter, const QRect &plot) const
     const int textLeft = left + Swatch + Gap;
     const QColor text = palette().color(QPalette::WindowText);
     // Painted where the tool tips are found.
-    const std::vector<LegendEntry> entries = legendEntries(plot, step);
-    std::size_t entry = 0;
-    int y = entries[entry].box.top();
+    const std::vector<QRect> boxes = legendBoxes(plot, step);
+    std::size_t box = 0;
+    int y = boxes[box].top();
     auto label = [&](const QString &line) {
         painter.setPen(text);
         painter.drawText(QRect(textLeft, y, width() - textLeft, step - Gap),
@@ -686,13 +697,13 @@ void AdviceMapWidget::paintLegend(QPainter &painter, const QRect &plot) const
     };
     const int swatchTop = (step - Gap - Swatch) / 2;
     for (AdviceState state : LegendOrder) {
-        y = entries[entry++].box.top();
+        y = boxes[box++].top();
         painter.setPen(text);
         painter.setBrush(verdictColour(state));
         painter.drawRect(left, y + swatchTop, Swatch - 1, Swatch - 1);
         label(verdictName(state));
     }
-    y = entries[entry].box.top();
+    y = boxes[box].top();
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

@@ -69,7 +69,7 @@ protected:
 
 private:
     int legendWidth() const;
-    std::vector<LegendEntry> legendEntries(const QRect &plot, int step) const;
+    std::vector<QRect> legendBoxes(const QRect &plot, int step) const;
     QPointF position(const QRect &plot, double tempOut, double humidOut) const;
     int columnEdge(const QRect &plot, int column) const;
     int rowEdge(const QRect &plot, int row) const;
