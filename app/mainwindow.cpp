@@ -242,9 +242,15 @@ void MainWindow::s_about()
 void MainWindow::s_showSimulation(bool show)
 {
     if (show) {
+        // Restored at start, the simulation window leaves the keyboard with
+        // the form, also where the window system activates every window it
+        // shows; asked for later, it takes it as any window does.
+        simulation->setAttribute(Qt::WA_ShowWithoutActivating, !windowReady);
         simulation->show();
         if (windowReady)
             docking->place(true);
+        else if (isVisible())
+            activateWindow();
     } else {
         simulation->hide();
     }

@@ -61,33 +61,44 @@ VolumeEstimate estimateVolume(quint32 intervalSeconds)
     return estimate;
 }
 
+namespace {
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+// German counts 1 in the singular and every other number, 0 included, in the
+// plural.
+QString count(quint32 number, const char *one, const char *many)
+{
+    return (number == 1 ? translated(one) : translated(many)).arg(QString::number(number));
+}
+
+} // namespace
+
 QString volumeHintText(const VolumeEstimate &estimate)
 {
-    QString text;
+    QString until;
     switch (estimate.kind) {
     case HintKind::Years:
-        text = QCoreApplication::translate(
-            "MainWindow", "Es werden pro Monat ca. %1 kB (%2 MB) auf die Karte geschrieben.\n"
-                          "Ältere Programme wie Excel 2003 können nur 65536 Datensätze anzeigen.\n"
-                          "Diese Grenze wäre nach ca. %3 Jahren und %4 Tagen erreicht!");
+        until = translated("%1 und %2")
+                    .arg(count(estimate.first, "%1 Jahr", "%1 Jahren"),
+                         count(estimate.second, "%1 Tag", "%1 Tagen"));
         break;
     case HintKind::Days:
-        text = QCoreApplication::translate(
-            "MainWindow", "Es werden pro Monat ca. %1 kB (%2 MB) auf die Karte geschrieben.\n"
-                          "Ältere Programme wie Excel 2003 können nur 65536 Datensätze anzeigen.\n"
-                          "Diese Grenze wäre nach ca. %3 Tagen und %4 Stunden erreicht!");
+        until = translated("%1 und %2")
+                    .arg(count(estimate.first, "%1 Tag", "%1 Tagen"),
+                         count(estimate.second, "%1 Stunde", "%1 Stunden"));
         break;
     case HintKind::Hours:
-        text = QCoreApplication::translate(
-            "MainWindow", "Es werden pro Monat ca. %1 kB (%2 MB) auf die Karte geschrieben.\n"
-                          "Ältere Programme wie Excel 2003 können nur 65536 Datensätze anzeigen.\n"
-                          "Diese Grenze wäre nach ca. %3 Stunden erreicht!");
+        until = count(estimate.first, "%1 Stunde", "%1 Stunden");
         break;
     }
     // QString::number ignores the locale, so a German desktop shows "." too.
-    text = text.arg(QString::number(estimate.kilobytes),
-                    QString::number(estimate.megabytes, 'f', 1), QString::number(estimate.first));
-    if (estimate.kind != HintKind::Hours)
-        text = text.arg(QString::number(estimate.second));
-    return text;
+    return translated("Es werden pro Monat ca. %1 kB (%2 MB) auf die Karte geschrieben.\n"
+                      "Ältere Programme wie Excel 2003 können nur 65536 Datensätze anzeigen.\n"
+                      "Diese Grenze wäre nach ca. %3 erreicht!")
+        .arg(QString::number(estimate.kilobytes), QString::number(estimate.megabytes, 'f', 1),
+             until);
 }

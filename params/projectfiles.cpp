@@ -79,6 +79,10 @@ void MainWindow::s_newProject()
     ui.editTime->setTime(QTime::currentTime());
     fileName.clear();
     markFormUnchanged();
+    // A new form is filled in from its name on, the default name selected
+    // so typing replaces it.
+    ui.editName->setFocus(Qt::ShortcutFocusReason);
+    ui.editName->selectAll();
 }
 
 void MainWindow::s_openRecent(const QString &path)

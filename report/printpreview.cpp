@@ -9,14 +9,19 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QIcon>
+#include <QKeySequence>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QToolBar>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -135,12 +140,45 @@ void takeOverPrintButton(MainWindow *window, QPrintPreviewDialog *preview, bool 
                                  else
                                      printFromPreview(window, preview, pages);
                              });
-            if (toPdfFile)
-                action->setToolTip(MainWindow::tr("Als PDF speichern"));
+            // The keys the main window's menu gives saving and printing.
+            action->setShortcut(
+                QKeySequence(toPdfFile ? QStringLiteral("Ctrl+S") : QStringLiteral("Ctrl+P")));
+            action->setToolTip(toPdfFile ? MainWindow::tr("Als PDF speichern (Strg+S)")
+                                         : MainWindow::tr("Drucken (Strg+P)"));
+            // The tool bar makes its buttons unreachable by Tab; this one is
+            // what the whole preview is for.
+            for (QToolBar *bar : preview->findChildren<QToolBar *>())
+                if (QWidget *button = bar->widgetForAction(action))
+                    button->setFocusPolicy(Qt::TabFocus);
         }
         return;
     }
 }
+
+// The toolkit sizes a window at most two thirds of the screen wide, which on
+// a smaller screen puts the tool bar's last buttons, printing among them,
+// into an overflow menu out of reach of Tab. Widened as it is shown, before
+// it is centred and kept on the screen: the whole tool bar where the screen
+// has room.
+class WholeToolBar : public QObject
+{
+public:
+    explicit WholeToolBar(QWidget *dialog) : QObject(dialog) { dialog->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto *dialog = static_cast<QWidget *>(watched);
+        if (const QToolBar *bar = dialog->findChild<QToolBar *>()) {
+            const int room = dialog->screen()->availableGeometry().width();
+            const int wanted = std::min(bar->sizeHint().width(), room);
+            if (dialog->width() < wanted)
+                dialog->resize(wanted, dialog->height());
+        }
+        return false;
+    }
+};
 
 // Both previews: the report painted by the main window, run modally. Told
 // which one it is: with no printer installed the toolkit turns a native
@@ -154,6 +192,7 @@ void runPreview(MainWindow *window, QPrinter *printer, const QString &title, con
     preview.setWindowTitle(title);
     preview.setWindowIcon(QIcon(icon));
     takeOverPrintButton(window, &preview, toPdfFile);
+    new WholeToolBar(&preview);
     preview.exec();
 }
 

@@ -140,17 +140,14 @@ shot_menu_datei() {
 }
 
 shot_report() {
-    # "Exportiere PDF" is five steps below "Neu"; the empty "Zuletzt geöffnet" is skipped.
+    # "Exportiere &PDF" in "Datei", then the preview's print button by Ctrl+S.
     keys "$main" alt+d
     wait_menu
-    xdotool key Down Down Down Down Down Return
-    # shellcheck disable=SC2034 # all set by getwindowgeometry --shell
-    local preview X Y WIDTH HEIGHT SCREEN WINDOW
+    xdotool key p
+    local preview
     preview=$(wait_window "Klimora PDF Vorschau")
     settle
-    # The preview's print button, last on its tool bar, has no key.
-    eval "$(xdotool getwindowgeometry --shell "$preview")"
-    xdotool mousemove --window "$preview" $((WIDTH - 21)) 19 click 1
+    keys "$preview" ctrl+s
     keys "$(wait_window "PDF exportieren")" ctrl+a
     xdotool type --delay 5 "$work/report.pdf"
     xdotool key Return

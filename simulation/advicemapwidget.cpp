@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -21,6 +22,12 @@ constexpr int Swatch = 14;
 
 constexpr AdviceState LegendOrder[] = {AdviceVentilate, AdviceOptimal, AdviceWorse,
                                        AdviceTooCold,   AdviceTooWarm, AdviceFrost};
+
+// A legend row: a swatch or a line of text and the gap below it.
+int legendStep(const QFontMetrics &metrics)
+{
+    return std::max(metrics.height(), Swatch) + Gap;
+}
 
 QColor qColour(const Rgb &rgb)
 {
@@ -122,6 +129,52 @@ QString AdviceMapWidget::verdictKeyWords(AdviceState state)
     return tr("optimal");
 }
 
+QString AdviceMapWidget::verdictRule(AdviceState state)
+{
+    const QString humidity =
+        tr("Nach einer anderen Empfehlung als Lüften muss der Unterschied die Hysterese Feuchte "
+           "erreichen.");
+    const QString temperature =
+        tr("Nach einer anderen Empfehlung als Lüften gilt die Grenze um die Hysterese "
+           "Temperatur strenger.");
+    QString rule;
+    switch (state) {
+    case AdviceVentilate:
+        rule = tr("Luftfeuchte innen an oder über dem Maximum und aussen absolut trockener,\n"
+                  "oder an oder unter dem Minimum und aussen absolut feuchter;\n"
+                  "keine Regel zur Temperatur spricht dagegen.\n") +
+               humidity;
+        break;
+    case AdviceWorse:
+        rule = tr("Luftfeuchte innen an oder über dem Maximum, aber aussen absolut nicht "
+                  "trockener,\noder an oder unter dem Minimum, aber aussen absolut nicht "
+                  "feuchter.\n") +
+               humidity;
+        break;
+    case AdviceTooCold:
+        rule = tr("Die Feuchte spräche fürs Lüften, aber innen ist es unter der minimalen "
+                  "Raumtemperatur\nund aussen nicht wärmer als innen.\n") +
+               temperature;
+        break;
+    case AdviceTooWarm:
+        rule = tr("Die Feuchte spräche fürs Lüften, aber innen ist es über der maximalen "
+                  "Raumtemperatur\nund aussen nicht kühler als innen.\n") +
+               temperature;
+        break;
+    case AdviceFrost:
+        rule = tr("Die Feuchte spräche fürs Lüften, aber aussen ist es kälter als die "
+                  "Frostschutztemperatur;\ndas geht „%1“ und „%2“ vor.\n")
+                   .arg(verdictName(AdviceTooCold), verdictName(AdviceTooWarm)) +
+               temperature;
+        break;
+    case AdviceOptimal:
+        rule = tr("Luftfeuchte innen zwischen Minimum und Maximum: es kann gelüftet werden,\n"
+                  "wie warm oder kalt es innen und aussen auch ist.");
+        break;
+    }
+    return verdictName(state) + QStringLiteral(":\n") + rule;
+}
+
 int AdviceMapWidget::legendWidth() const
 {
     const QFontMetrics metrics = fontMetrics();
@@ -194,9 +247,49 @@ QString AdviceMapWidget::toolTipAt(const QPoint &point) const
 {
     int tempOut = 0;
     int humidOut = 0;
-    if (!cellAt(plotArea(), point, &tempOut, &humidOut))
-        return QString();
-    return cellText(tempOut, humidOut);
+    if (cellAt(plotArea(), point, &tempOut, &humidOut))
+        return cellText(tempOut, humidOut);
+    for (const LegendEntry &entry : legendEntries())
+        if (entry.box.contains(point))
+            return entry.toolTip;
+    return QString();
+}
+
+std::vector<AdviceMapWidget::LegendEntry> AdviceMapWidget::legendEntries() const
+{
+    const std::vector<QRect> boxes = legendBoxes(plotArea(), legendStep(fontMetrics()));
+    const QString lines[] = {tr("Aussenwerte mit derselben absoluten Feuchte wie innen;\n"
+                                "unter der Linie ist die Luft aussen trockener, darüber feuchter."),
+                             tr("Die Frostschutztemperatur aus dem Hauptfenster;\n"
+                                "links der Linie ist es aussen kälter."),
+                             tr("Die Aussenwerte, die das Simulationsfenster gerade zeigt.")};
+    const std::size_t verdicts = std::size(LegendOrder);
+    std::vector<LegendEntry> entries;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        entries.push_back(
+            {boxes[i], i < verdicts ? verdictRule(LegendOrder[i]) : lines[i - verdicts]});
+    return entries;
+}
+
+// The verdicts, the line of equal humidity (two rows), the frost line and the
+// marker. Each box reaches down to the next, so the mouse meets no gap
+// between their tips.
+std::vector<QRect> AdviceMapWidget::legendBoxes(const QRect &plot, int step) const
+{
+    const int left = plot.right() + 3 * Gap;
+    std::vector<QRect> boxes;
+    int y = plot.top();
+    auto add = [&](int rows) {
+        boxes.emplace_back(left, y, std::max(1, width() - left), rows * step);
+        y += rows * step;
+    };
+    for (std::size_t i = 0; i < std::size(LegendOrder); ++i)
+        add(1);
+    y += Gap;
+    add(2);
+    add(1);
+    add(1);
+    return boxes;
 }
 
 QString AdviceMapWidget::cellText(int tempOut, int humidOut) const
@@ -221,12 +314,17 @@ bool AdviceMapWidget::event(QEvent *event)
         event->ignore();
         return true;
     }
-    // Limited to the cell, so the next cell brings its own text.
+    // Limited to the cell or entry, so the next one brings its own text.
     const QRect plot = plotArea();
     int tempOut = 0;
     int humidOut = 0;
-    cellAt(plot, help->pos(), &tempOut, &humidOut);
-    QToolTip::showText(help->globalPos(), text, this, cellRect(plot, tempOut, humidOut));
+    QRect area;
+    if (cellAt(plot, help->pos(), &tempOut, &humidOut))
+        area = cellRect(plot, tempOut, humidOut);
+    for (const LegendEntry &entry : legendEntries())
+        if (entry.box.contains(help->pos()))
+            area = entry.box;
+    QToolTip::showText(help->globalPos(), text, this, area);
     return true;
 }
 
@@ -583,12 +681,14 @@ void AdviceMapWidget::paintAxes(QPainter &painter, const QRect &plot) const
 
 void AdviceMapWidget::paintLegend(QPainter &painter, const QRect &plot) const
 {
-    const QFontMetrics metrics = painter.fontMetrics();
-    const int step = std::max(metrics.height(), Swatch) + Gap;
+    const int step = legendStep(painter.fontMetrics());
     const int left = plot.right() + 3 * Gap;
     const int textLeft = left + Swatch + Gap;
     const QColor text = palette().color(QPalette::WindowText);
-    int y = plot.top();
+    // Painted where the tool tips are found.
+    const std::vector<QRect> boxes = legendBoxes(plot, step);
+    std::size_t box = 0;
+    int y = boxes[box].top();
     auto label = [&](const QString &line) {
         painter.setPen(text);
         painter.drawText(QRect(textLeft, y, width() - textLeft, step - Gap),
@@ -597,12 +697,13 @@ void AdviceMapWidget::paintLegend(QPainter &painter, const QRect &plot) const
     };
     const int swatchTop = (step - Gap - Swatch) / 2;
     for (AdviceState state : LegendOrder) {
+        y = boxes[box++].top();
         painter.setPen(text);
         painter.setBrush(verdictColour(state));
         painter.drawRect(left, y + swatchTop, Swatch - 1, Swatch - 1);
         label(verdictName(state));
     }
-    y += Gap;
+    y = boxes[box].top();
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QWidget>
 
+#include <vector>
+
 class QPainter;
 
 // Paints an AdviceMap: the verdict cells, the line of equal absolute
@@ -27,8 +29,17 @@ public:
     QRect plotArea() const;
     // The widget point of an outside pair; the centre of its cell for whole numbers.
     QPointF position(double tempOut, double humidOut) const;
-    // The text shown when hovering `point`; empty outside the cells.
+    // The text shown when hovering `point`: a cell's verdict, a legend
+    // entry's explanation; empty elsewhere.
     QString toolTipAt(const QPoint &point) const;
+    struct LegendEntry
+    {
+        QRect box;
+        QString toolTip;
+    };
+    // From the top: the verdicts in the order painted, then the line of equal
+    // humidity, the frost line and the marker.
+    std::vector<LegendEntry> legendEntries() const;
     // The text of one cell, whole numbers inside the ranges.
     QString cellText(int tempOut, int humidOut) const;
     QPoint cursorCell() const { return QPoint(cursorTemp, cursorHumid); }
@@ -39,6 +50,8 @@ public:
     static QString verdictName(AdviceState state);
     // The words of the name that tell the verdicts apart, for narrow areas.
     static QString verdictKeyWords(AdviceState state);
+    // Which rule gives the verdict, with its name as the first line.
+    static QString verdictRule(AdviceState state);
     static QColor markerColour() { return QColor(0, 0, 0); }
     static QColor lineColour();
     static QColor frostColour();
@@ -56,6 +69,7 @@ protected:
 
 private:
     int legendWidth() const;
+    std::vector<QRect> legendBoxes(const QRect &plot, int step) const;
     QPointF position(const QRect &plot, double tempOut, double humidOut) const;
     int columnEdge(const QRect &plot, int column) const;
     int rowEdge(const QRect &plot, int row) const;

@@ -37,6 +37,8 @@ SimulationClass::SimulationClass(QWidget *parent) : QDialog(parent), dockPositio
         auto *lamp = new QLabel(ui.widgetMiddle);
         lamp->setObjectName(QString::fromLatin1(name));
         lamp->setGeometry(91, y, 12, 12);
+        // Lying over the picture, they would hide its explanation.
+        lamp->setToolTip(ui.labelPic->toolTip());
         return lamp;
     };
     redLamp = makeLamp("redLamp", 57);

@@ -35,6 +35,8 @@ private slots:
     void toolTip_data();
     void toolTip();
     void hoverShowsToolTip();
+    void legendToolTips_data();
+    void legendToolTips();
 
     void followsSimulation_data();
     void followsSimulation();
@@ -406,6 +408,63 @@ void TestAdviceMap::hoverShowsToolTip()
     QHelpEvent help(QEvent::ToolTip, at, widget.mapToGlobal(at));
     QApplication::sendEvent(&widget, &help);
     QTRY_COMPARE(QToolTip::text(), widget.toolTipAt(at));
+    QToolTip::hideText();
+}
+
+void TestAdviceMap::legendToolTips_data()
+{
+    QTest::addColumn<int>("entry"); // from the top
+    QTest::addColumn<int>("state"); // -1: a line or the marker
+    QTest::addColumn<QString>("rule");
+    QTest::newRow("airing helps") << 0 << int(AdviceVentilate)
+                                  << QString::fromUtf8("an oder \xc3\xbc"
+                                                       "ber dem Maximum und aussen absolut "
+                                                       "trockener");
+    QTest::newRow("optimal") << 1 << int(AdviceOptimal) << "zwischen Minimum und Maximum";
+    QTest::newRow("worse") << 2 << int(AdviceWorse) << "aber aussen absolut nicht trockener";
+    QTest::newRow("too cold") << 3 << int(AdviceTooCold) << "unter der minimalen Raumtemperatur";
+    QTest::newRow("too warm") << 4 << int(AdviceTooWarm)
+                              << QString::fromUtf8("\xc3\xbc"
+                                                   "ber der maximalen Raumtemperatur");
+    QTest::newRow("frost") << 5 << int(AdviceFrost)
+                           << QString::fromUtf8("k\xc3\xa4lter als die Frostschutztemperatur");
+    QTest::newRow("equal humidity") << 6 << -1 << "derselben absoluten Feuchte wie innen";
+    QTest::newRow("frost line") << 7 << -1 << "Frostschutztemperatur aus dem Hauptfenster";
+    QTest::newRow("marker") << 8 << -1 << "Aussenwerte, die das Simulationsfenster";
+}
+
+// Each legend entry says which rule gives its verdict, where it is painted.
+void TestAdviceMap::legendToolTips()
+{
+    QFETCH(int, entry);
+    QFETCH(int, state);
+    QFETCH(QString, rule);
+    AdviceMapWidget widget;
+    widget.resize(800, 600);
+    widget.setSituation(inputFor(QStringLiteral("winter, moist")));
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    const std::vector<AdviceMapWidget::LegendEntry> entries = widget.legendEntries();
+    QCOMPARE(int(entries.size()), 9);
+    const QRect box = entries[std::size_t(entry)].box;
+    QVERIFY(!box.intersects(widget.plotArea()));
+    const QString tip = widget.toolTipAt(box.center());
+    QVERIFY2(tip.contains(rule), qPrintable(tip));
+    if (state >= 0) {
+        QVERIFY2(tip.startsWith(AdviceMapWidget::verdictName(AdviceState(state)) +
+                                QStringLiteral(":\n")),
+                 qPrintable(tip));
+        // The swatch of that verdict lies in the entry's box.
+        const QImage image = widget.grab().toImage();
+        const QColor swatch = AdviceMapWidget::verdictColour(AdviceState(state));
+        bool painted = false;
+        for (int y = box.top(); y <= box.bottom() && !painted; ++y)
+            painted = image.pixelColor(box.left() + 7, y) == swatch;
+        QVERIFY(painted);
+    }
+    QHelpEvent help(QEvent::ToolTip, box.center(), widget.mapToGlobal(box.center()));
+    QApplication::sendEvent(&widget, &help);
+    QTRY_COMPARE(QToolTip::text(), tip);
     QToolTip::hideText();
 }
 

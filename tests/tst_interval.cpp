@@ -8,23 +8,16 @@
 
 namespace {
 
-// The three messages as the user reads them, figures filled in by hand.
-QString expectedHint(const QString &kb, const QString &mb, const QString &kind, int first,
-                     int second)
+// The message as the user reads it, figures filled in by hand; `until` is
+// the time up to the record limit, as in "45 Tagen und 12 Stunden".
+QString expectedHint(const QString &kb, const QString &mb, const QString &until)
 {
-    const QString head = QStringLiteral("Es werden pro Monat ca. ") + kb + QStringLiteral(" kB (") +
-                         mb +
-                         QStringLiteral(" MB) auf die Karte geschrieben.\n"
-                                        "\u00c4ltere Programme wie Excel 2003 k\u00f6nnen nur "
-                                        "65536 Datens\u00e4tze anzeigen.\n"
-                                        "Diese Grenze w\u00e4re nach ca. ");
-    if (kind == QLatin1String("hours"))
-        return head + QString::number(first) + QStringLiteral(" Stunden erreicht!");
-    if (kind == QLatin1String("days"))
-        return head + QString::number(first) + QStringLiteral(" Tagen und ") +
-               QString::number(second) + QStringLiteral(" Stunden erreicht!");
-    return head + QString::number(first) + QStringLiteral(" Jahren und ") +
-           QString::number(second) + QStringLiteral(" Tagen erreicht!");
+    return QStringLiteral("Es werden pro Monat ca. ") + kb + QStringLiteral(" kB (") + mb +
+           QStringLiteral(" MB) auf die Karte geschrieben.\n"
+                          "\u00c4ltere Programme wie Excel 2003 k\u00f6nnen nur "
+                          "65536 Datens\u00e4tze anzeigen.\n"
+                          "Diese Grenze w\u00e4re nach ca. ") +
+           until + QStringLiteral(" erreicht!");
 }
 
 HintKind kindOf(const QString &kind)
@@ -48,6 +41,8 @@ private slots:
     void cleanup();
     void estimate_data();
     void estimate();
+    void countsInWords_data();
+    void countsInWords();
     void hintOnForm_data();
     void hintOnForm();
     void coupling_data();
@@ -98,42 +93,28 @@ void TestInterval::estimate_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("first");
     QTest::addColumn<int>("second");
-    QTest::newRow("0:00:01") << 1 << "162000"
-                             << "158.2"
-                             << "hours" << 18 << 0;
-    QTest::newRow("0:00:14 last hours") << 14 << "11571"
-                                        << "11.3"
-                                        << "hours" << 254 << 0;
-    QTest::newRow("0:00:15 first days") << 15 << "10800"
-                                        << "10.5"
-                                        << "days" << 11 << 9;
-    QTest::newRow("0:01:00") << 60 << "2700"
-                             << "2.6"
-                             << "days" << 45 << 12;
-    QTest::newRow("0:08:00") << 480 << "337"
-                             << "0.3"
-                             << "days" << 364 << 2;
-    QTest::newRow("481 s last days") << 481 << "336"
-                                     << "0.3"
-                                     << "days" << 364 << 20;
-    QTest::newRow("482 s first years") << 482 << "336"
-                                       << "0.3"
-                                       << "years" << 1 << 0;
-    QTest::newRow("0:09:00") << 540 << "300"
-                             << "0.3"
-                             << "years" << 1 << 44;
-    QTest::newRow("256 kB, half rounds up") << 632 << "256"
-                                            << "0.3"
-                                            << "years" << 1 << 114;
-    QTest::newRow("1:00:00") << 3600 << "45"
-                             << "0.0"
-                             << "years" << 7 << 175;
-    QTest::newRow("1:00:30") << 3630 << "44"
-                             << "0.0"
-                             << "years" << 7 << 198;
-    QTest::newRow("2:00:00") << 7200 << "22"
-                             << "0.0"
-                             << "years" << 14 << 351;
+    QTest::addColumn<QString>("until");
+    auto row = [](const char *name, int interval, const char *kb, const char *mb, const char *kind,
+                  int first, int second, const char *until) {
+        QTest::newRow(name) << interval << QString::fromLatin1(kb) << QString::fromLatin1(mb)
+                            << QString::fromLatin1(kind) << first << second
+                            << QString::fromLatin1(until);
+    };
+    row("0:00:01", 1, "162000", "158.2", "hours", 18, 0, "18 Stunden");
+    row("0:00:14 last hours", 14, "11571", "11.3", "hours", 254, 0, "254 Stunden");
+    row("0:00:15 first days", 15, "10800", "10.5", "days", 11, 9, "11 Tagen und 9 Stunden");
+    row("0:01:00", 60, "2700", "2.6", "days", 45, 12, "45 Tagen und 12 Stunden");
+    row("0:04:00 one hour", 240, "675", "0.7", "days", 182, 1, "182 Tagen und 1 Stunde");
+    row("0:08:00", 480, "337", "0.3", "days", 364, 2, "364 Tagen und 2 Stunden");
+    row("481 s last days", 481, "336", "0.3", "days", 364, 20, "364 Tagen und 20 Stunden");
+    row("482 s first years", 482, "336", "0.3", "years", 1, 0, "1 Jahr und 0 Tagen");
+    row("0:09:00", 540, "300", "0.3", "years", 1, 44, "1 Jahr und 44 Tagen");
+    row("256 kB, half rounds up", 632, "256", "0.3", "years", 1, 114, "1 Jahr und 114 Tagen");
+    row("0:15:00", 900, "180", "0.2", "years", 1, 317, "1 Jahr und 317 Tagen");
+    row("964 s one day", 964, "168", "0.2", "years", 2, 1, "2 Jahren und 1 Tag");
+    row("1:00:00", 3600, "45", "0.0", "years", 7, 175, "7 Jahren und 175 Tagen");
+    row("1:00:30", 3630, "44", "0.0", "years", 7, 198, "7 Jahren und 198 Tagen");
+    row("2:00:00", 7200, "22", "0.0", "years", 14, 351, "14 Jahren und 351 Tagen");
 }
 
 void TestInterval::estimate()
@@ -144,6 +125,7 @@ void TestInterval::estimate()
     QFETCH(QString, kind);
     QFETCH(int, first);
     QFETCH(int, second);
+    QFETCH(QString, until);
 
     const VolumeEstimate e = estimateVolume(quint32(interval));
     QCOMPARE(QString::number(e.kilobytes), kb);
@@ -152,7 +134,40 @@ void TestInterval::estimate()
     QCOMPARE(int(e.first), first);
     if (e.kind != HintKind::Hours)
         QCOMPARE(int(e.second), second);
-    QCOMPARE(volumeHintText(e), expectedHint(kb, mb, kind, first, second));
+    QCOMPARE(volumeHintText(e), expectedHint(kb, mb, until));
+}
+
+// A count of exactly 1 in the singular, in every place a count stands; every
+// other number, 0 and those ending in 1 included, keeps the plural.
+void TestInterval::countsInWords_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<QString>("until");
+    QTest::newRow("one year") << "years" << 1 << 317 << "1 Jahr und 317 Tagen";
+    QTest::newRow("one day after years") << "years" << 3 << 1 << "3 Jahren und 1 Tag";
+    QTest::newRow("one year and one day") << "years" << 1 << 1 << "1 Jahr und 1 Tag";
+    QTest::newRow("no days") << "years" << 2 << 0 << "2 Jahren und 0 Tagen";
+    QTest::newRow("21 years, 21 days") << "years" << 21 << 21 << "21 Jahren und 21 Tagen";
+    QTest::newRow("one day and one hour") << "days" << 1 << 1 << "1 Tag und 1 Stunde";
+    QTest::newRow("one hour after days") << "days" << 182 << 1 << "182 Tagen und 1 Stunde";
+    QTest::newRow("no hours") << "days" << 11 << 0 << "11 Tagen und 0 Stunden";
+    QTest::newRow("21 days, 21 hours") << "days" << 21 << 21 << "21 Tagen und 21 Stunden";
+    QTest::newRow("one hour") << "hours" << 1 << 0 << "1 Stunde";
+    QTest::newRow("no hour") << "hours" << 0 << 0 << "0 Stunden";
+    QTest::newRow("21 hours") << "hours" << 21 << 0 << "21 Stunden";
+}
+
+void TestInterval::countsInWords()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QFETCH(QString, until);
+
+    const VolumeEstimate e{300, 0.3, kindOf(kind), quint32(first), quint32(second)};
+    QCOMPARE(volumeHintText(e), expectedHint(QStringLiteral("300"), QStringLiteral("0.3"), until));
 }
 
 void TestInterval::hintOnForm_data()
@@ -162,20 +177,22 @@ void TestInterval::hintOnForm_data()
     QTest::addColumn<int>("seconds");
     QTest::addColumn<QString>("text");
     auto row = [](const char *name, int h, int m, int s, const char *kb, const char *mb,
-                  const char *kind, int first, int second) {
+                  const char *until) {
         QTest::newRow(name) << h << m << s
                             << expectedHint(QString::fromLatin1(kb), QString::fromLatin1(mb),
-                                            QString::fromLatin1(kind), first, second);
+                                            QString::fromLatin1(until));
     };
-    row("0:00:01", 0, 0, 1, "162000", "158.2", "hours", 18, 0);
-    row("0:00:14", 0, 0, 14, "11571", "11.3", "hours", 254, 0);
-    row("0:00:15", 0, 0, 15, "10800", "10.5", "days", 11, 9);
-    row("0:01:00", 0, 1, 0, "2700", "2.6", "days", 45, 12);
-    row("0:08:00", 0, 8, 0, "337", "0.3", "days", 364, 2);
-    row("0:09:00", 0, 9, 0, "300", "0.3", "years", 1, 44);
-    row("1:00:00", 1, 0, 0, "45", "0.0", "years", 7, 175);
-    row("1:00:30", 1, 0, 30, "44", "0.0", "years", 7, 198);
-    row("2:00:00", 2, 0, 0, "22", "0.0", "years", 14, 351);
+    row("0:00:01", 0, 0, 1, "162000", "158.2", "18 Stunden");
+    row("0:00:14", 0, 0, 14, "11571", "11.3", "254 Stunden");
+    row("0:00:15", 0, 0, 15, "10800", "10.5", "11 Tagen und 9 Stunden");
+    row("0:01:00", 0, 1, 0, "2700", "2.6", "45 Tagen und 12 Stunden");
+    row("0:04:00", 0, 4, 0, "675", "0.7", "182 Tagen und 1 Stunde");
+    row("0:08:00", 0, 8, 0, "337", "0.3", "364 Tagen und 2 Stunden");
+    row("0:09:00", 0, 9, 0, "300", "0.3", "1 Jahr und 44 Tagen");
+    row("0:15:00", 0, 15, 0, "180", "0.2", "1 Jahr und 317 Tagen");
+    row("1:00:00", 1, 0, 0, "45", "0.0", "7 Jahren und 175 Tagen");
+    row("1:00:30", 1, 0, 30, "44", "0.0", "7 Jahren und 198 Tagen");
+    row("2:00:00", 2, 0, 0, "22", "0.0", "14 Jahren und 351 Tagen");
 }
 
 void TestInterval::hintOnForm()

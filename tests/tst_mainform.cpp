@@ -165,7 +165,7 @@ void TestMainForm::labelTexts_data()
         {"labelDateTime", "Datum/Uhrzeit (Einlegezeitpunkt SD-Karte):"},
         {"labelName", "Ger\xc3\xa4tename:"},
         {"labelStandort", "Standort:"},
-        {"labelInterval", "Aufzeichnungsinterval:"},
+        {"labelInterval", "Aufzeichnungsintervall:"},
         {"labelHint", "Hinweis:"},
         {"labelHintA", "X"},
         {"labelTimeError", "Korrektur:"},
@@ -445,7 +445,7 @@ void TestMainForm::actions_data()
                                  << "Ctrl+P"
                                  << "&Drucken" << true << false;
     QTest::newRow("actionExportPDF") << "actionExportPDF"
-                                     << "Exportiere PDF"
+                                     << "Exportiere &PDF"
                                      << ""
                                      << "" << true << false;
     QTest::newRow("actionExport") << "actionExport"

@@ -1,13 +1,17 @@
 #include "app/mainwindow.h"
 #include "app/windowplacement.h"
+#include "modaldialogs.h"
 #include "params/parameterfile.h"
+#include "questions.h"
 #include "simulation/simulationclass.h"
 #include "testsupport.h"
 #include "xdisplay.h"
 
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -32,6 +36,10 @@ private slots:
     void quitKeys_data();
     void quitKeys();
     void simulationMenuMnemonic();
+    void fileMenuMnemonics();
+    void focusAfterNew_data();
+    void focusAfterNew();
+    void firstStartKeepsKeyboard();
     void titleNamesCurrentFile();
     void statusBarBelowForm();
     void formScrollsOnLowScreen();
@@ -232,6 +240,99 @@ void TestMainWindow::simulationMenuMnemonic()
     QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
     QTRY_VERIFY(menu->isVisible());
     menu->close();
+}
+
+// Each entry of "Datei" has a key of its own, and "Exportiere PDF" is
+// reached by keys alone.
+void TestMainWindow::fileMenuMnemonics()
+{
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *menu = window.findChild<QMenu *>(QStringLiteral("menuText"));
+    QVERIFY(menu);
+    QMap<QString, QString> taken;
+    for (QAction *action : menu->actions()) {
+        const QString key = QKeySequence::mnemonic(action->text()).toString();
+        if (key.isEmpty())
+            continue;
+        QVERIFY2(!taken.contains(key), qPrintable(taken.value(key) + QStringLiteral(" and ") +
+                                                  action->text() + QStringLiteral(": ") + key));
+        taken.insert(key, action->text());
+    }
+    QCOMPARE(taken.value(QKeySequence(Qt::ALT | Qt::Key_P).toString()),
+             QStringLiteral("Exportiere &PDF"));
+
+    QString opened;
+    ModalDialogs dialogs;
+    dialogs.next<QPrintPreviewDialog>([&opened](QPrintPreviewDialog *preview) {
+        opened = preview->windowTitle();
+        preview->reject();
+    });
+    QTest::keyClick(&window, Qt::Key_D, Qt::AltModifier);
+    QTRY_VERIFY(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_P);
+    QTRY_COMPARE(opened, QStringLiteral("Klimora PDF Vorschau"));
+}
+
+void TestMainWindow::focusAfterNew_data()
+{
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<QString>("answer"); // empty: no question expected
+    QTest::addColumn<bool>("inName");
+    QTest::newRow("unchanged form") << false << "" << true;
+    QTest::newRow("changes discarded") << true << "Ja" << true;
+    QTest::newRow("changes kept") << true << "Nein" << false;
+}
+
+// A new form is filled in from the top: "Neu" puts the keyboard into the
+// device's name, selected, so typing replaces it. Declined, it stays put.
+void TestMainWindow::focusAfterNew()
+{
+    QFETCH(bool, edited);
+    QFETCH(QString, answer);
+    QFETCH(bool, inName);
+    MainWindow window;
+    window.show();
+    window.readSettings();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *name = window.findChild<QLineEdit *>(QStringLiteral("editName"));
+    auto *place = window.findChild<QLineEdit *>(QStringLiteral("editPlace"));
+    QVERIFY(name && place);
+    if (edited)
+        place->setText(QStringLiteral("Bad"));
+    place->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), place);
+
+    Questions questions;
+    if (!answer.isEmpty())
+        questions.answer(answer);
+    QTest::keyClick(place, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(questions.asked().size(), answer.isEmpty() ? 0 : 1);
+    QCOMPARE(QApplication::focusWidget(), inName ? name : place);
+    if (inName)
+        QCOMPARE(name->selectedText(), name->text());
+}
+
+// At the first start the simulation window comes up beside the main window,
+// which keeps the keyboard; shown later from the menu, the simulation window
+// takes it as any window does.
+void TestMainWindow::firstStartKeepsKeyboard()
+{
+    MainWindow window;
+    window.show();
+    window.readSettings();
+    SimulationClass *simulation = window.simulationWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(simulation));
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::activeWindow(), &window);
+
+    auto *show = window.findChild<QAction *>(QStringLiteral("actionSimulation"));
+    show->setChecked(false);
+    show->setChecked(true);
+    QTRY_COMPARE(QApplication::activeWindow(), simulation);
 }
 
 // What the window system is told, not only the widget's own title.

@@ -190,6 +190,8 @@ private slots:
     void previews_data();
     void previews();
     void printerPreviewPrintButton();
+    void printButtonByKeyboard_data();
+    void printButtonByKeyboard();
     void pdfPrintButton_data();
     void pdfPrintButton();
     void pdfSaveFailuresAndQuestions_data();
@@ -661,6 +663,94 @@ void TestReport::printerPreviewPrintButton()
     QVERIFY(openAfterCancel);
 }
 
+void TestReport::printButtonByKeyboard_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<bool>("tab"); // else the button's key
+    QTest::addColumn<QString>("toolTip");
+    const QString save = QStringLiteral("Als PDF speichern (Strg+S)");
+    const QString print = QStringLiteral("Drucken (Strg+P)");
+    QTest::newRow("PDF by Ctrl+S") << "actionExportPDF" << true << false << save;
+    QTest::newRow("PDF by Tab and Space") << "actionExportPDF" << true << true << save;
+    QTest::newRow("printer by Ctrl+P") << "actionPrint" << false << false << print;
+    QTest::newRow("printer by Tab and Space") << "actionPrint" << false << true << print;
+}
+
+// The preview's print button without a mouse: by its key, or reached with
+// Tab and pressed with Space. The PDF is written; the printer preview asks
+// with its print dialog. The test screen is 800 pixels wide, where a
+// window of the toolkit's default size has no room for the whole tool bar.
+void TestReport::printButtonByKeyboard()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, pdf);
+    QFETCH(bool, tab);
+    QFETCH(QString, toolTip);
+    QTemporaryDir target;
+    QVERIFY(target.isValid());
+    const QString file = target.filePath(QStringLiteral("tastatur.pdf"));
+
+    struct
+    {
+        QString toolTip;
+        bool active = false;
+        bool reached = false;
+        bool asked = false;
+        bool previewStayed = false;
+    } seen;
+    dialogs->next<QPrintPreviewDialog>([&](QPrintPreviewDialog *preview) {
+        QToolButton *button = printButton(preview);
+        if (!button) {
+            preview->reject();
+            return;
+        }
+        seen.toolTip = button->toolTip();
+        preview->activateWindow();
+        seen.active = QTest::qWaitForWindowActive(preview);
+        if (pdf) {
+            dialogs->next<QFileDialog>([&](QFileDialog *dialog) {
+                seen.asked = true;
+                if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    name->setText(file);
+                static_cast<QDialog *>(dialog)->accept();
+            });
+        } else {
+            dialogs->next<QPrintDialog>([&](QPrintDialog *dialog) {
+                seen.asked = true;
+                dialog->reject();
+            });
+        }
+        if (tab) {
+            // Every control of the preview once, and the button again.
+            for (int i = 0; i < 40 && QApplication::focusWidget() != button; ++i)
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                            : static_cast<QWidget *>(preview),
+                                Qt::Key_Tab);
+            seen.reached = QApplication::focusWidget() == button;
+            if (seen.reached)
+                QTest::keyClick(button, Qt::Key_Space);
+        } else {
+            QTest::keyClick(preview, pdf ? Qt::Key_S : Qt::Key_P, Qt::ControlModifier);
+        }
+        if (!seen.asked)
+            dialogs->dropPending();
+        seen.previewStayed = preview->isVisible();
+        if (seen.previewStayed)
+            preview->reject();
+    });
+    widget<QAction>(qPrintable(action))->trigger();
+
+    QCOMPARE(seen.toolTip, toolTip);
+    QVERIFY(seen.active);
+    if (tab)
+        QVERIFY(seen.reached);
+    QVERIFY(seen.asked);
+    QCOMPARE(seen.previewStayed, !pdf);
+    if (pdf)
+        QCOMPARE(findPhrase(readWords(file), QStringLiteral("Klimora Einstellungen")).size(), 1);
+}
+
 void TestReport::pdfPrintButton_data()
 {
     QTest::addColumn<QString>("typed");   // into the save dialog, below the test folder
@@ -1045,7 +1135,7 @@ void TestReport::pdfOfferedAtHomeWithoutProjectDir()
     });
     widget<QAction>("actionExportPDF")->trigger();
     QCOMPARE(offered, QDir::homePath() + QStringLiteral("/Veltrix GmbH.pdf"));
-    QCOMPARE(printTip, QStringLiteral("Als PDF speichern"));
+    QCOMPARE(printTip, QStringLiteral("Als PDF speichern (Strg+S)"));
 }
 
 // Qt 6 stores a non-ASCII folder as raw UTF-8, which Qt 5 reads as Latin-1:

@@ -3,6 +3,7 @@
 #include "testsupport.h"
 #include "ui_SimulationDialog.h"
 
+#include <QAccessible>
 #include <QGridLayout>
 #include <QLCDNumber>
 #include <QLabel>
@@ -36,6 +37,9 @@ private slots:
     void pictures();
     void labelTexts();
     void tabOrder();
+    void explained_data();
+    void explained();
+    void everyControlExplained();
 
     void afterConstruction();
     void sliderMoves_data();
@@ -325,6 +329,73 @@ void TestSimulation::tabOrder()
     } while (w != child<QWidget>("editHint"));
     QCOMPARE(order, QStringList({"editHint", "sliderTempIn", "sliderHumidIn", "sliderTempOut",
                                  "sliderHumidOut"}));
+}
+
+// What a control means, in which unit and range, as the main form's tool
+// tips say it; the lamp says what each colour means.
+void TestSimulation::explained_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QStringList>("says");
+    const QString degrees = QString::fromUtf8("\xc2\xb0"
+                                              "C");
+    const QStringList lamp{QString::fromUtf8("gr\xc3\xbcn: l\xc3\xbc"
+                                             "ften"),
+                           QString::fromUtf8("gelb: l\xc3\xbc"
+                                             "ften m\xc3\xb6glich"),
+                           QString::fromUtf8("rot: nicht l\xc3\xbc"
+                                             "ften"),
+                           QStringLiteral("Frostschutz")};
+    QTest::newRow("sliderTempIn") << "sliderTempIn" << QStringList{"innen", degrees, "0 bis 40"};
+    QTest::newRow("sliderHumidIn") << "sliderHumidIn" << QStringList{"innen", "%", "0 bis 100"};
+    QTest::newRow("sliderTempOut")
+        << "sliderTempOut" << QStringList{"aussen", degrees, "-30 bis 40"};
+    QTest::newRow("sliderHumidOut") << "sliderHumidOut" << QStringList{"aussen", "%", "0 bis 100"};
+    QTest::newRow("lcdTempIn") << "lcdTempIn" << QStringList{"innen", degrees, "(0 bis 40)"};
+    QTest::newRow("lcdHumidIn") << "lcdHumidIn" << QStringList{"innen", "%", "(0 bis 100)"};
+    QTest::newRow("lcdTempOut") << "lcdTempOut" << QStringList{"aussen", degrees, "(-30 bis 40)"};
+    QTest::newRow("lcdHumidOut") << "lcdHumidOut" << QStringList{"aussen", "%", "(0 bis 100)"};
+    QTest::newRow("labelPic") << "labelPic" << lamp;
+    // The lamps lie over the picture and would hide its tip.
+    QTest::newRow("redLamp") << "redLamp" << lamp;
+    QTest::newRow("yellowLamp") << "yellowLamp" << lamp;
+    QTest::newRow("greenLamp") << "greenLamp" << lamp;
+    QTest::newRow("editHint") << "editHint" << QStringList{"absolute Feuchte", "g/kg"};
+}
+
+void TestSimulation::explained()
+{
+    QFETCH(QString, widget);
+    QFETCH(QStringList, says);
+    auto *w = TestSupport::uniqueChild<QWidget>(sim, widget);
+    QVERIFY(w);
+    for (const QString &part : says)
+        QVERIFY2(w->toolTip().contains(part),
+                 qPrintable(part + QStringLiteral(" in ") + w->toolTip()));
+}
+
+// Every slider, read-out, the lamp and the advice box carry a tool tip and a
+// name a screen reader says, as every control of the main form does.
+void TestSimulation::everyControlExplained()
+{
+    QList<QWidget *> controls;
+    for (QWidget *w : sim->findChildren<QWidget *>()) {
+        if (qobject_cast<QSlider *>(w) || qobject_cast<QLCDNumber *>(w) ||
+            qobject_cast<QPlainTextEdit *>(w) || w->objectName().endsWith(QLatin1String("Lamp")) ||
+            w->objectName() == QLatin1String("labelPic"))
+            controls << w;
+    }
+    // Four sliders, four read-outs, the picture, three lamps, the advice box.
+    QCOMPARE(controls.size(), 13);
+    for (QWidget *w : controls) {
+        QVERIFY2(!w->toolTip().isEmpty(), qPrintable(w->objectName()));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(w);
+        QVERIFY(accessible);
+        QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(), qPrintable(w->objectName()));
+        // The explanation reaches a screen reader too.
+        QVERIFY2(accessible->text(QAccessible::Description).contains(w->toolTip()),
+                 qPrintable(w->objectName()));
+    }
 }
 
 void TestSimulation::afterConstruction()

@@ -79,7 +79,8 @@ private:
     QString run(const QString &tool, const QStringList &args, int *exitCode = nullptr,
                 int timeoutMs = 30000);
     bool startProgram();
-    QString pressPreviewPrintButton(const QString &preview, const QString &dialog);
+    QString pressPreviewPrintButton(const QString &preview, const QString &key,
+                                    const QString &dialog);
     bool waitForJobsDone(int timeoutMs);
     QString serverLog() const;
     QImage rasterise(const QString &file, const QString &name);
@@ -252,21 +253,14 @@ bool TestPrinting::startProgram()
     return program.waitForStarted(10000);
 }
 
-// The preview's print button, last on its tool bar, has no key. A click
-// that comes before the preview takes input is lost, so click until the
-// dialog it opens is there; once it is, the preview takes no more clicks.
-QString TestPrinting::pressPreviewPrintButton(const QString &preview, const QString &dialog)
+// The preview's print button by its key. A key that comes before the preview
+// takes input is lost, so press until the dialog it opens is there; once it
+// is, the preview takes no more keys.
+QString TestPrinting::pressPreviewPrintButton(const QString &preview, const QString &key,
+                                              const QString &dialog)
 {
-    const QString geometry = x.xdotool({QStringLiteral("getwindowgeometry"), preview});
-    const QRegularExpressionMatch size =
-        QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(geometry);
-    if (!size.hasMatch())
-        return QString();
-    const int width = size.captured(1).toInt();
     for (int attempt = 0; attempt < 4; ++attempt) {
-        x.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), preview,
-                   QString::number(width - 21), QStringLiteral("19"), QStringLiteral("click"),
-                   QStringLiteral("1")});
+        x.keys(preview, key);
         const QString id = x.waitForWindow(dialog, 5000);
         if (!id.isEmpty())
             return id;
@@ -321,9 +315,9 @@ void TestPrinting::printedPageMatchesExportedPdf()
     QVERIFY2(!x.waitForWindow(QStringLiteral("Simulation"), 10000).isEmpty(),
              "the simulation window did not appear");
 
-    // The PDF of the same form: "Exportiere PDF" is the sixth entry of "Datei"
-    // (the empty recent list is skipped), and without a current file its save
-    // dialog offers the place's name in the home folder.
+    // The PDF of the same form, by keys alone: "Exportiere &PDF" in "Datei";
+    // without a current file its save dialog offers the place's name in the
+    // home folder.
     const QString pdf = work.path() + QStringLiteral("/user/home/Veltrix GmbH.pdf");
     // An open menu is one more visible window of the program.
     const auto programWindows = [this] {
@@ -336,12 +330,11 @@ void TestPrinting::printedPageMatchesExportedPdf()
     const int closed = programWindows();
     x.keys(main, QStringLiteral("alt+d"));
     QTRY_VERIFY_WITH_TIMEOUT(programWindows() > closed, 10000);
-    x.xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
-               QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
-               QStringLiteral("Return")});
+    x.xdotool({QStringLiteral("key"), QStringLiteral("p")});
     const QString pdfPreview = x.waitForWindow(QStringLiteral("Klimora PDF Vorschau"), 20000);
     QVERIFY2(!pdfPreview.isEmpty(), "the PDF preview did not open");
-    const QString save = pressPreviewPrintButton(pdfPreview, QStringLiteral("PDF exportieren"));
+    const QString save = pressPreviewPrintButton(pdfPreview, QStringLiteral("ctrl+s"),
+                                                 QStringLiteral("PDF exportieren"));
     QVERIFY2(!save.isEmpty(), "the PDF save dialog did not open");
     QTest::qWait(300);
     x.keys(save, QStringLiteral("Return"));
@@ -350,12 +343,13 @@ void TestPrinting::printedPageMatchesExportedPdf()
     QVERIFY2(QFile::exists(pdf), qPrintable(QStringLiteral("PDF files written: ") +
                                             pdfFilesUnder(work.path()).join(QStringLiteral(", "))));
 
-    // "Drucken": the print preview, its print button, the print dialog with
-    // the default printer, and its own "Drucken" button.
+    // "Drucken": the print preview, its print button (Ctrl+P), the print
+    // dialog with the default printer, and its own "Drucken" button.
     x.keys(main, QStringLiteral("ctrl+p"));
     const QString preview = x.waitForWindow(QStringLiteral("Klimora Druckvorschau"), 20000);
     QVERIFY2(!preview.isEmpty(), "the print preview did not open");
-    const QString dialog = pressPreviewPrintButton(preview, QStringLiteral("Drucken"));
+    const QString dialog =
+        pressPreviewPrintButton(preview, QStringLiteral("ctrl+p"), QStringLiteral("Drucken"));
     QVERIFY2(!dialog.isEmpty(), "the print dialog did not open");
     QTest::qWait(500);
     x.keys(dialog, QStringLiteral("Return"));
