@@ -175,29 +175,39 @@ bool FileSession::confirmDiscardChanges(const ParameterSet &form, const QString 
                        1) == 0;
 }
 
-FileSession::CardAnswer
-FileSession::confirmCardOverwrite(const QString &file, const ParameterSet &form, CardWay way) const
+FileSession::CardAnswer FileSession::confirmCardOverwrite(const QString &file,
+                                                          const ParameterSet &form,
+                                                          CardWay way) const
 {
     ParameterSet onCard = zeroParameterSet();
     if (!cardHoldsOtherDevice(file, form, &onCard))
         return CardAnswer::Overwrite;
+    return askCardOverwrite(file, onCard, form, way);
+}
 
+FileSession::CardAnswer FileSession::askCardOverwrite(const QString &file,
+                                                      const ParameterSet &onCard,
+                                                      const ParameterSet &form, CardWay way) const
+{
     QString details;
     const QString shown = pathInBox(file, &details);
-    const int answer = showMessage(
-        window, QMessageBox::Warning, tr("SD-Karte"),
-        tr("Auf der Karte %1 steht die Konfiguration für %2.\nMit %3 überschreiben?")
-            .arg(shown, deviceText(onCard), deviceText(form)),
-        {{tr("Ü&berschreiben"), QMessageBox::AcceptRole},
-         {way == CardWay::Save ? tr("&Speichern unter…") : tr("Anderen &Ordner wählen…"),
-          QMessageBox::ActionRole},
-         {tr("&Abbrechen"), QMessageBox::RejectRole}},
-        2, 2, details);
+    QVector<MessageButton> buttons{{tr("Ü&berschreiben"), QMessageBox::AcceptRole}};
+    if (way == CardWay::Save)
+        buttons.append({tr("&Speichern unter…"), QMessageBox::ActionRole});
+    else if (way == CardWay::Export)
+        buttons.append({tr("Anderen &Ordner wählen…"), QMessageBox::ActionRole});
+    buttons.append({tr("&Abbrechen"), QMessageBox::RejectRole});
+    const int cancel = buttons.size() - 1;
+    const int answer =
+        showMessage(window, QMessageBox::Warning, tr("SD-Karte"),
+                    tr("Auf der Karte %1 steht die Konfiguration für %2.\nMit %3 überschreiben?")
+                        .arg(shown, deviceText(onCard), deviceText(form)),
+                    buttons, cancel, cancel, details);
     if (answer == 0)
         return CardAnswer::Overwrite;
-    if (answer == 1)
-        return way == CardWay::Save ? CardAnswer::SaveAs : CardAnswer::OtherFolder;
-    return CardAnswer::Cancel;
+    if (answer == cancel)
+        return CardAnswer::Cancel;
+    return way == CardWay::Save ? CardAnswer::SaveAs : CardAnswer::OtherFolder;
 }
 
 FileSession::CardAnswer FileSession::confirmCardInserted() const

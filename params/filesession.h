@@ -90,11 +90,15 @@ public:
     enum class CardWay
     {
         Save,
-        Export
+        Export,
+        Series // a card of a series' pass: overwrite or wait for the next
     };
     // Asks only when the card file at `path` holds another device's record.
     CardAnswer confirmCardOverwrite(const QString &path, const ParameterSet &form,
                                     CardWay way = CardWay::Save) const;
+    // The same question about `onCard`, already read from `path`.
+    CardAnswer askCardOverwrite(const QString &path, const ParameterSet &onCard,
+                                const ParameterSet &form, CardWay way) const;
     // Before "Speichern" writes the current card file: Overwrite when the
     // card is still inserted; otherwise says so and asks what to do, since
     // writing would create the file on whatever lies below its folder now.

@@ -152,9 +152,9 @@ void TestEndToEnd::firstStartWritesDefaults()
     QSettings ini(iniPath(), QSettings::IniFormat);
     const QStringList keys = ini.allKeys();
     for (const char *key : {"Version", "AppPos", "AppState", "SimPos", "SimV", "SimD", "Settings",
-                            "ProjectDir", "RecentFiles"})
+                            "ProjectDir", "RecentFiles", "CardDir", "CurrentFile", "Presets"})
         QVERIFY2(keys.contains(QString::fromLatin1(key)), key);
-    QCOMPARE(keys.size(), 9);
+    QCOMPARE(keys.size(), 12);
     QCOMPARE(ini.value(QStringLiteral("Version")).toInt(), 200);
     QCOMPARE(ini.value(QStringLiteral("SimV")).toBool(), true);
     QCOMPARE(ini.value(QStringLiteral("SimD")).toBool(), true);
