@@ -118,9 +118,9 @@ fuzz() {
     TMPDIR=$tmp "$SANITIZE_DIR/fuzz/fuzz_record" -runs="${FUZZ_RUNS:-50000}" -max_len=2048 \
         -timeout=10 -print_final_stats=1 "$tmp/corpus" "$ROOT/fuzz/corpus" || code=$?
     # The settings target stores and rereads a real file per input, so it
-    # gets a time, not a number of runs.
+    # gets a time, not a number of runs; the others share its budget.
     local target
-    for target in settings commandline; do
+    for target in settings commandline series; do
         mkdir "$tmp/corpus-$target"
         TMPDIR=$tmp "$SANITIZE_DIR/fuzz/fuzz_$target" -max_total_time="${FUZZ_SECONDS:-5}" \
             -max_len=4096 -timeout=10 -print_final_stats=1 "$tmp/corpus-$target" \
@@ -149,7 +149,7 @@ ctest_in "$BUILD_DIR" "$@"
 end
 catch_up || exit 1
 
-behind "Fuzzing (libFuzzer: records ${FUZZ_RUNS:-50000} runs, settings and command line ${FUZZ_SECONDS:-5} s each)" fuzz
+behind "Fuzzing (libFuzzer: records ${FUZZ_RUNS:-50000} runs, settings, command line and series ${FUZZ_SECONDS:-5} s each)" fuzz
 begin "Qt 6 tests"
 ctest_in "$BUILD_DIR_QT6" "$@"
 end

@@ -1,5 +1,8 @@
+#include "app/latin1validator.h"
 #include "app/mainwindow.h"
+#include "params/formlimits.h"
 #include "params/recordvalues.h"
+#include "params/seriestable.h"
 #include "simulation/simulationclass.h"
 #include "testsupport.h"
 
@@ -50,6 +53,9 @@ private slots:
     void noteWhenInputAltered_data();
     void noteWhenInputAltered();
     void roundTrip();
+    void rulesAsData();
+    void seriesRowLikeForm_data();
+    void seriesRowLikeForm();
 
 private:
     template <typename T> T *widget(const char *name)
@@ -532,6 +538,80 @@ void TestFormBinding::roundTrip()
     // Collected again, the same bytes.
     other.formToRecord();
     QCOMPARE(toBytes(other.parameters()), toBytes(collected));
+}
+
+// The series holds its cells to these numbers; the form must not drift from them.
+void TestFormBinding::rulesAsData()
+{
+    const QPair<const char *, FormLimit> sliders[] = {
+        {"slideMinTemp", FormLimit::MinTemp},    {"slideMaxTemp", FormLimit::MaxTemp},
+        {"slideMinHumid", FormLimit::MinHumid},  {"slideMaxHumid", FormLimit::MaxHumid},
+        {"slideIceTemp", FormLimit::IceTemp},    {"slideHystTemp", FormLimit::HystTemp},
+        {"slideHystHumid", FormLimit::HystHumid}};
+    for (const auto &entry : sliders) {
+        const QSlider *s = widget<QSlider>(entry.first);
+        const LimitRange range = limitRange(entry.second);
+        QVERIFY2(s, entry.first);
+        QCOMPARE(s->minimum(), range.minimum);
+        QCOMPARE(s->maximum(), range.maximum);
+        QCOMPARE(s->singleStep(), range.step);
+    }
+    QCOMPARE(widget<QSpinBox>("spinHour")->maximum(), FormRules::MaxHours);
+    QCOMPARE(widget<QSpinBox>("spinMinute")->maximum(), FormRules::MaxMinutes);
+    QCOMPARE(widget<QSpinBox>("spinSecond")->maximum(), FormRules::MaxSeconds);
+    for (const char *spin : {"spinHour", "spinMinute", "spinSecond"})
+        QCOMPARE(widget<QSpinBox>(spin)->minimum(), 0);
+    const auto length = [this](const char *name) {
+        const auto *validator =
+            qobject_cast<const Latin1Validator *>(widget<QLineEdit>(name)->validator());
+        return validator ? validator->length() : -1;
+    };
+    QCOMPARE(length("editName"), FormRules::NameLength);
+    QCOMPARE(length("editPlace"), FormRules::PlaceLength);
+}
+
+void TestFormBinding::seriesRowLikeForm_data()
+{
+    // interval, minT, maxT, minH, maxH, ice, hystT, hystH as the record holds them
+    QTest::addColumn<QList<int>>("record");
+    QTest::newRow("defaults") << QList<int>{1800, 500, 2500, 4500, 5500, -500, 100, 700};
+    QTest::newRow("crossed") << QList<int>{1800, 2500, 2000, 6000, 5000, -500, 100, 700};
+    QTest::newRow("crossed and beyond") << QList<int>{1800, 4500, 4000, 9500, 9000, 4100, 100, 700};
+    QTest::newRow("below every range")
+        << QList<int>{1800, -3000, -2500, 500, 900, -2100, -10, -100};
+    QTest::newRow("equal") << QList<int>{1800, 1500, 1500, 3000, 3000, 0, 500, 5000};
+    QTest::newRow("cut toward zero") << QList<int>{1800, -250, 299, 1199, 2001, -199, 19, 799};
+    QTest::newRow("3725 s") << QList<int>{3725, 500, 2500, 4500, 5500, -500, 100, 700};
+    QTest::newRow("3659 s") << QList<int>{3659, 500, 2500, 4500, 5500, -500, 100, 700};
+    QTest::newRow("7261 s") << QList<int>{7261, 500, 2500, 4500, 5500, -500, 100, 700};
+    QTest::newRow("65535 s") << QList<int>{65535, 500, 2500, 4500, 5500, -500, 60000, 32000};
+    QTest::newRow("0 s") << QList<int>{0, 500, 2500, 4500, 5500, -500, 100, 700};
+}
+
+// A record taken into the series ends as spreading it ends on the form.
+void TestFormBinding::seriesRowLikeForm()
+{
+    QFETCH(QList<int>, record);
+    ParameterSet set = defaultParameterSet();
+    set.interval = std::uint16_t(record[0]);
+    set.minTemp = std::int16_t(record[1]);
+    set.maxTemp = std::int16_t(record[2]);
+    set.minHumid = std::uint16_t(record[3]);
+    set.maxHumid = std::uint16_t(record[4]);
+    set.iceTemp = std::int16_t(record[5]);
+    set.hystTemp = std::int16_t(record[6]);
+    set.hystHumid = std::int16_t(record[7]);
+    spread(set);
+    window->formToRecord();
+    const FormValues form = recordToValues(window->parameters());
+
+    const SeriesRow row = seriesRowFromRecord(set);
+    const QList<int> series{row.hours,    row.minutes,  row.seconds, row.minTemp,  row.maxTemp,
+                            row.minHumid, row.maxHumid, row.iceTemp, row.hystTemp, row.hystHumid};
+    const QList<int> shown{form.hours,    form.minutes,  form.seconds,  form.minTemp,
+                           form.maxTemp,  form.minHumid, form.maxHumid, form.iceTemp,
+                           form.hystTemp, form.hystHumid};
+    QCOMPARE(series, shown);
 }
 
 KLIMORA_TEST_MAIN(TestFormBinding)

@@ -1,0 +1,409 @@
+#include "params/seriestable.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("SeriesTable", text);
+}
+
+// Far outside every range, yet safe to add to and to multiply by ten.
+constexpr qint64 Saturated = qint64(1) << 40;
+
+struct CellNumber
+{
+    bool negative = false;
+    qint64 whole = 0;
+    QString fraction; // the digits after the separator
+};
+
+// Optional sign, digits, at most one decimal comma or point; at least one digit.
+bool parseNumber(const QString &text, CellNumber *number)
+{
+    const QString cell = text.trimmed();
+    int pos = 0;
+    if (pos < cell.size() && (cell[pos] == QLatin1Char('-') || cell[pos] == QChar(0x2212) ||
+                              cell[pos] == QLatin1Char('+'))) {
+        number->negative = cell[pos] != QLatin1Char('+');
+        ++pos;
+    }
+    bool separator = false;
+    int digits = 0;
+    for (; pos < cell.size(); ++pos) {
+        const QChar c = cell[pos];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            ++digits;
+            if (separator)
+                number->fraction += c;
+            else
+                number->whole = qMin(Saturated, number->whole * 10 + (c.unicode() - '0'));
+        } else if ((c == QLatin1Char(',') || c == QLatin1Char('.')) && !separator) {
+            separator = true;
+        } else {
+            return false;
+        }
+    }
+    return digits > 0;
+}
+
+// In units of 10^-decimals, halves away from zero; `exact` false when a
+// digit beyond them was not zero.
+qint64 scaledNumber(const CellNumber &number, int decimals, bool *exact)
+{
+    qint64 value = number.whole;
+    for (int i = 0; i < decimals; ++i) {
+        const int digit = i < number.fraction.size() ? number.fraction[i].unicode() - '0' : 0;
+        value = value * 10 + digit;
+    }
+    const QString rest = number.fraction.mid(decimals);
+    *exact = std::all_of(rest.begin(), rest.end(), [](QChar c) { return c == QLatin1Char('0'); });
+    if (!rest.isEmpty() && rest[0] >= QLatin1Char('5'))
+        ++value;
+    return number.negative ? -value : value;
+}
+
+// h:mm:ss with any number of digits in each part.
+bool parseInterval(const QString &text, qint64 parts[3])
+{
+    const QStringList fields = text.trimmed().split(QLatin1Char(':'));
+    if (fields.size() != 3)
+        return false;
+    for (int i = 0; i < 3; ++i) {
+        if (fields[i].isEmpty())
+            return false;
+        qint64 value = 0;
+        for (const QChar c : fields[i]) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+            value = qMin(Saturated, value * 10 + (c.unicode() - '0'));
+        }
+        parts[i] = value;
+    }
+    return true;
+}
+
+// What a refusal quotes of the cell: short, on one line.
+QString quoted(const QString &text)
+{
+    constexpr int Shown = 20;
+    QString shown = text.trimmed();
+    if (shown.size() > Shown)
+        shown = shown.left(Shown) + QChar(0x2026);
+    for (QChar &c : shown) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    }
+    return QStringLiteral("„%1“").arg(shown);
+}
+
+SeriesColumn limitColumn(FormLimit limit)
+{
+    return static_cast<SeriesColumn>(static_cast<int>(SeriesColumn::MinTemp) +
+                                     static_cast<int>(limit));
+}
+
+// Reads and writes the row's field of a limit.
+template <typename Row> auto &limitField(Row &row, FormLimit limit)
+{
+    switch (limit) {
+    case FormLimit::MinTemp:
+        return row.minTemp;
+    case FormLimit::MaxTemp:
+        return row.maxTemp;
+    case FormLimit::MinHumid:
+        return row.minHumid;
+    case FormLimit::MaxHumid:
+        return row.maxHumid;
+    case FormLimit::IceTemp:
+        return row.iceTemp;
+    case FormLimit::HystTemp:
+        return row.hystTemp;
+    case FormLimit::HystHumid:
+        break;
+    }
+    return row.hystHumid;
+}
+
+void setCorrection(SeriesCorrections *corrections, SeriesColumn column, const QString &reason)
+{
+    corrections->erase(std::remove_if(corrections->begin(), corrections->end(),
+                                      [column](const SeriesCorrection &correction) {
+                                          return correction.column == column;
+                                      }),
+                       corrections->end());
+    if (reason.isEmpty())
+        return;
+    const auto at = std::find_if(
+        corrections->begin(), corrections->end(),
+        [column](const SeriesCorrection &correction) { return correction.column > column; });
+    corrections->insert(at, SeriesCorrection{column, reason});
+}
+
+QString setTo(SeriesColumn column, const QString &value)
+{
+    return tr("„%1“ auf %2 gesetzt: ").arg(seriesColumnTitle(column), value);
+}
+
+// The limit set to `value` (in the form's units, not yet held to its range),
+// as its slider is set: the partner is pushed when the pair would cross.
+void applyLimit(SeriesRow &row, FormLimit limit, qint64 value, bool exact,
+                SeriesCorrections *corrections)
+{
+    const LimitRange range = limitRange(limit);
+    const SeriesColumn column = limitColumn(limit);
+    const int bounded = static_cast<int>(qBound<qint64>(range.minimum, value, range.maximum));
+    const int fitted = fitToLimit(limit, bounded);
+    limitField(row, limit) = fitted;
+
+    QString reason;
+    const QString shown = limitText(limit, fitted);
+    if (value < range.minimum)
+        reason = setTo(column, shown) + tr("kleiner als der kleinste Wert %1").arg(shown);
+    else if (value > range.maximum)
+        reason = setTo(column, shown) + tr("größer als der größte Wert %1").arg(shown);
+    else if (fitted != value || !exact)
+        reason = setTo(column, shown) + tr("nur Schritte von %1").arg(limitText(limit, range.step));
+    setCorrection(corrections, column, reason);
+
+    FormLimit partner;
+    if (!coupledLimit(limit, &partner))
+        return;
+    int &other = limitField(row, partner);
+    const int pushed = isMinimum(limit) ? pushAbove(other, fitted) : pushBelow(other, fitted);
+    if (pushed == other)
+        return;
+    other = pushed;
+    const SeriesColumn otherColumn = limitColumn(partner);
+    const QString rule =
+        isMinimum(limit) ? tr("muss über „%1“ %2 liegen") : tr("muss unter „%1“ %2 liegen");
+    setCorrection(corrections, otherColumn,
+                  setTo(otherColumn, limitText(partner, pushed)) +
+                      rule.arg(seriesColumnTitle(column), shown));
+}
+
+void applyInterval(SeriesRow &row, const qint64 parts[3], SeriesCorrections *corrections)
+{
+    const qint64 total = parts[0] * 3600 + parts[1] * 60 + parts[2];
+    const int bounded = static_cast<int>(
+        qBound<qint64>(FormRules::ShortestInterval, total, FormRules::LongestInterval));
+    const IntervalParts split{bounded / 3600, bounded % 3600 / 60, bounded % 60};
+    const IntervalParts allowed = allowedInterval(split);
+    row.hours = allowed.hours;
+    row.minutes = allowed.minutes;
+    row.seconds = allowed.seconds;
+
+    const QString shown = intervalText(allowed);
+    QString reason;
+    if (total < FormRules::ShortestInterval)
+        reason = tr("kürzer als das kürzeste Intervall %1").arg(shown);
+    else if (total > FormRules::LongestInterval)
+        reason = tr("länger als das längste Intervall %1").arg(shown);
+    else if (!(allowed == split))
+        reason = tr("Sekunden nur bei 0 Minuten");
+    else if (split.hours != parts[0] || split.minutes != parts[1] || split.seconds != parts[2])
+        reason = tr("Minuten und Sekunden höchstens 59");
+    if (!reason.isEmpty())
+        reason.prepend(setTo(SeriesColumn::Interval, shown));
+    setCorrection(corrections, SeriesColumn::Interval, reason);
+}
+
+void applyText(QString &field, SeriesColumn column, int length, const QString &text,
+               SeriesCorrections *corrections)
+{
+    bool cut = false;
+    bool replaced = false;
+    field = asTypedLatin1Field(text, length, &cut, &replaced);
+    QStringList notes;
+    if (cut)
+        notes << tr("höchstens %1 Zeichen").arg(length);
+    if (replaced)
+        notes << tr("Zeichen, die das Gerät nicht zeigen kann, werden zu „?“");
+    setCorrection(corrections, column,
+                  notes.isEmpty()
+                      ? QString()
+                      : QStringLiteral("„%1“: %2")
+                            .arg(seriesColumnTitle(column), notes.join(QStringLiteral("; "))));
+}
+
+} // namespace
+
+QString seriesColumnTitle(SeriesColumn column)
+{
+    switch (column) {
+    case SeriesColumn::Name:
+        return tr("Gerätename");
+    case SeriesColumn::Place:
+        return tr("Standort");
+    case SeriesColumn::Interval:
+        return tr("Intervall");
+    case SeriesColumn::MinTemp:
+        return tr("min. Temp.");
+    case SeriesColumn::MaxTemp:
+        return tr("max. Temp.");
+    case SeriesColumn::MinHumid:
+        return tr("min. Feuchte");
+    case SeriesColumn::MaxHumid:
+        return tr("max. Feuchte");
+    case SeriesColumn::IceTemp:
+        return tr("Frostschutz");
+    case SeriesColumn::HystTemp:
+        return tr("Hyst. Temp.");
+    case SeriesColumn::HystHumid:
+        return tr("Hyst. Feuchte");
+    case SeriesColumn::Status:
+        break;
+    }
+    return tr("Status");
+}
+
+bool seriesColumnLimit(SeriesColumn column, FormLimit *limit)
+{
+    const int index = static_cast<int>(column) - static_cast<int>(SeriesColumn::MinTemp);
+    if (index < 0 || index >= FormLimitCount)
+        return false;
+    *limit = static_cast<FormLimit>(index);
+    return true;
+}
+
+bool operator==(const SeriesRow &a, const SeriesRow &b)
+{
+    return a.name == b.name && a.place == b.place && a.hours == b.hours && a.minutes == b.minutes &&
+           a.seconds == b.seconds && a.minTemp == b.minTemp && a.maxTemp == b.maxTemp &&
+           a.minHumid == b.minHumid && a.maxHumid == b.maxHumid && a.iceTemp == b.iceTemp &&
+           a.hystTemp == b.hystTemp && a.hystHumid == b.hystHumid;
+}
+
+int seriesLimitValue(const SeriesRow &row, FormLimit limit)
+{
+    return limitField(row, limit);
+}
+
+IntervalParts seriesInterval(const SeriesRow &row)
+{
+    return {row.hours, row.minutes, row.seconds};
+}
+
+SeriesCorrections correctSeriesRow(SeriesRow &row)
+{
+    const SeriesRow original = row;
+    SeriesCorrections corrections;
+    applyText(row.name, SeriesColumn::Name, FormRules::NameLength, original.name, &corrections);
+    applyText(row.place, SeriesColumn::Place, FormRules::PlaceLength, original.place, &corrections);
+    const qint64 parts[3] = {original.hours, original.minutes, original.seconds};
+    applyInterval(row, parts, &corrections);
+    for (int index = 0; index < FormLimitCount; ++index) {
+        const auto limit = static_cast<FormLimit>(index);
+        applyLimit(row, limit, seriesLimitValue(original, limit), true, &corrections);
+    }
+    return corrections;
+}
+
+bool setSeriesCell(SeriesRow &row, SeriesColumn column, const QString &text,
+                   SeriesCorrections *corrections, QString *error)
+{
+    FormLimit limit = FormLimit::MinTemp;
+    switch (column) {
+    case SeriesColumn::Name:
+        applyText(row.name, column, FormRules::NameLength, text, corrections);
+        return true;
+    case SeriesColumn::Place:
+        applyText(row.place, column, FormRules::PlaceLength, text, corrections);
+        return true;
+    case SeriesColumn::Status:
+        return true;
+    case SeriesColumn::Interval: {
+        qint64 parts[3];
+        if (!parseInterval(text, parts)) {
+            *error = text.trimmed().isEmpty() ? tr("leer, erwartet wird eine Zeit h:mm:ss")
+                                              : tr("%1 ist keine Zeit h:mm:ss").arg(quoted(text));
+            return false;
+        }
+        applyInterval(row, parts, corrections);
+        return true;
+    }
+    default:
+        break;
+    }
+    seriesColumnLimit(column, &limit);
+    CellNumber number;
+    if (!parseNumber(text, &number)) {
+        *error = text.trimmed().isEmpty() ? tr("leer, erwartet wird eine Zahl")
+                                          : tr("%1 ist keine Zahl").arg(quoted(text));
+        return false;
+    }
+    bool exact = true;
+    const qint64 value = scaledNumber(number, limitRange(limit).decimals, &exact);
+    applyLimit(row, limit, value, exact, corrections);
+    return true;
+}
+
+QString seriesCellText(const SeriesRow &row, SeriesColumn column)
+{
+    FormLimit limit = FormLimit::MinTemp;
+    if (seriesColumnLimit(column, &limit))
+        return limitText(limit, seriesLimitValue(row, limit));
+    switch (column) {
+    case SeriesColumn::Name:
+        return row.name;
+    case SeriesColumn::Place:
+        return row.place;
+    case SeriesColumn::Interval:
+        return intervalText(seriesInterval(row));
+    default:
+        return QString();
+    }
+}
+
+SeriesRow seriesRowFromRecord(const ParameterSet &record, SeriesCorrections *corrections)
+{
+    const FormValues values = recordToValues(record);
+    SeriesRow row;
+    row.name = values.name;
+    row.place = values.place;
+    row.hours = values.hours;
+    row.minutes = values.minutes;
+    row.seconds = values.seconds;
+    row.minTemp = values.minTemp;
+    row.maxTemp = values.maxTemp;
+    row.minHumid = values.minHumid;
+    row.maxHumid = values.maxHumid;
+    row.iceTemp = values.iceTemp;
+    row.hystTemp = values.hystTemp;
+    row.hystHumid = values.hystHumid;
+    const SeriesCorrections changed = correctSeriesRow(row);
+    if (corrections)
+        *corrections = changed;
+    return row;
+}
+
+FormValues seriesRowValues(const SeriesRow &row, const QDate &date, const QTime &time,
+                           int timeError)
+{
+    FormValues values;
+    values.date = date;
+    values.time = time;
+    values.timeError = timeError;
+    values.hours = row.hours;
+    values.minutes = row.minutes;
+    values.seconds = row.seconds;
+    values.minTemp = row.minTemp;
+    values.maxTemp = row.maxTemp;
+    values.minHumid = row.minHumid;
+    values.maxHumid = row.maxHumid;
+    values.iceTemp = row.iceTemp;
+    values.hystTemp = row.hystTemp;
+    values.hystHumid = row.hystHumid;
+    values.name = row.name;
+    values.place = row.place;
+    return values;
+}
+
+ParameterSet seriesRowToRecord(const SeriesRow &row, const QDate &date, const QTime &time,
+                               int timeError)
+{
+    return valuesToRecord(seriesRowValues(row, date, time, timeError));
+}
