@@ -78,7 +78,7 @@ IntervalParts allowedInterval(const IntervalParts &interval)
     const qint64 total =
         qint64(interval.hours) * 3600 + qint64(interval.minutes) * 60 + qint64(interval.seconds);
     const int seconds = static_cast<int>(
-        qBound<qint64>(FormRules::ShortestInterval, total, FormRules::LongestInterval));
+        qBound(qint64(FormRules::ShortestInterval), total, qint64(FormRules::LongestInterval)));
     return coupleInterval({seconds / 3600, seconds % 3600 / 60, seconds % 60});
 }
 

@@ -155,7 +155,8 @@ void applyLimit(SeriesRow &row, FormLimit limit, qint64 value, bool exact,
 {
     const LimitRange range = limitRange(limit);
     const SeriesColumn column = limitColumn(limit);
-    const int bounded = static_cast<int>(qBound<qint64>(range.minimum, value, range.maximum));
+    const int bounded =
+        static_cast<int>(qBound(qint64(range.minimum), value, qint64(range.maximum)));
     const int fitted = fitToLimit(limit, bounded);
     limitField(row, limit) = fitted;
 
@@ -189,7 +190,7 @@ void applyInterval(SeriesRow &row, const qint64 parts[3], SeriesCorrections *cor
 {
     const qint64 total = parts[0] * 3600 + parts[1] * 60 + parts[2];
     const int bounded = static_cast<int>(
-        qBound<qint64>(FormRules::ShortestInterval, total, FormRules::LongestInterval));
+        qBound(qint64(FormRules::ShortestInterval), total, qint64(FormRules::LongestInterval)));
     const IntervalParts split{bounded / 3600, bounded % 3600 / 60, bounded % 60};
     const IntervalParts allowed = allowedInterval(split);
     row.hours = allowed.hours;
