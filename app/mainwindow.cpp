@@ -15,6 +15,7 @@
 #include "params/presets.h"
 #include "params/recentmenu.h"
 #include "params/recordvalues.h"
+#include "params/seriesclass.h"
 #include "simulation/advicemapclass.h"
 #include "simulation/simulationclass.h"
 
@@ -117,6 +118,15 @@ MainWindow::MainWindow()
     auto *menuRecent = new RecentMenu(session, this);
     ui.menuText->insertMenu(ui.actionSave, menuRecent);
     connect(menuRecent, &RecentMenu::fileChosen, this, &MainWindow::s_openRecent);
+    auto *actionSeries = new QAction(tr("Se&rie…"), this);
+    actionSeries->setObjectName(QStringLiteral("actionSeries"));
+    ui.menuText->insertAction(ui.actionSave, actionSeries);
+    connect(actionSeries, &QAction::triggered, this, [this] {
+        SeriesClass *window = seriesWindow();
+        window->show();
+        window->raise();
+        window->activateWindow();
+    });
     presets = new PresetStore(this);
     ui.menuText->insertMenu(ui.actionSave,
                             new PresetMenu(
@@ -187,11 +197,25 @@ void MainWindow::showStatusNote(const QString &text)
 void MainWindow::openCommandLineFile(const QList<QByteArray> &arguments)
 {
     const StartFile start = startFileFromArguments(arguments);
-    if (!start.problem.isEmpty())
+    if (!start.problem.isEmpty()) {
         showMessage(this, QMessageBox::Critical, tr("Fehler"), start.problem,
                     {standardButton(QMessageBox::Ok)}, 0, 0, start.details);
-    else if (!start.path.isEmpty())
+    } else if (start.path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
+        SeriesClass *window = seriesWindow();
+        window->show();
+        window->openFile(start.path);
+    } else if (!start.path.isEmpty()) {
         openProjectFile(start.path);
+    }
+}
+
+SeriesClass *MainWindow::seriesWindow()
+{
+    // Built on first use, like the advice map: most runs never open it.
+    if (!series)
+        series = new SeriesClass(
+            session, presets, [this] { return valuesToRecord(formValues()); }, this);
+    return series;
 }
 
 void MainWindow::updateDockPosition()

@@ -15,6 +15,7 @@ class QAction;
 class QLCDNumber;
 class QPrinter;
 class QScrollArea;
+class SeriesClass;
 class SimulationClass;
 class WindowDocking;
 struct FormValues;
@@ -44,6 +45,8 @@ public:
     SimulationClass *simulationWindow() const { return simulation; }
     // Null until the advice map is first opened.
     AdviceMapClass *adviceMapWindow() const { return adviceMap; }
+    // The series window, built when first asked for.
+    SeriesClass *seriesWindow();
     bool isWindowReady() const { return windowReady; }
     const QStringList &recentFileList() const;
     // The form differs from what was last opened, saved or exported.
@@ -109,6 +112,7 @@ private:
     WindowDocking *docking = nullptr;
     QAction *actionNew = nullptr;
     PresetStore *presets = nullptr;
+    SeriesClass *series = nullptr;
 };
 
 #endif

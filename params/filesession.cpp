@@ -175,9 +175,8 @@ bool FileSession::confirmDiscardChanges(const ParameterSet &form, const QString 
                        1) == 0;
 }
 
-FileSession::CardAnswer FileSession::confirmCardOverwrite(const QString &file,
-                                                          const ParameterSet &form,
-                                                          CardWay way) const
+FileSession::CardAnswer
+FileSession::confirmCardOverwrite(const QString &file, const ParameterSet &form, CardWay way) const
 {
     ParameterSet onCard = zeroParameterSet();
     if (!cardHoldsOtherDevice(file, form, &onCard))

@@ -1,0 +1,282 @@
+#include "params/cardpass.h"
+
+#include "params/cardvolumes.h"
+#include "params/currentfile.h"
+#include "params/filefailure.h"
+#include "params/filesession.h"
+#include "params/mountlist.h"
+#include "params/nativefile.h"
+#include "params/parameterfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+namespace {
+
+CardPass::CardSource &cardSource()
+{
+    static CardPass::CardSource source;
+    return source;
+}
+
+// The remembered card folder counts while a volume is mounted on it: a
+// plain folder is always there and would take every row at once.
+bool isMountedOn(const QString &folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QByteArray here = fileSystemOf(folder);
+    const QString above = QFileInfo(folder).absolutePath();
+    return !here.isEmpty() && above != folder && here != fileSystemOf(above);
+}
+
+QStringList insertedCards(const QString &remembered)
+{
+    if (cardSource())
+        return cardSource()();
+    QStringList cards = cardVolumes(mountedVolumes());
+    if (!cards.contains(remembered) && isMountedOn(remembered))
+        cards.append(remembered);
+    return cards;
+}
+
+QString deviceOf(const ParameterSet &record)
+{
+    const QString name = readLatin1(record.name, Record::NameWidth);
+    const QString place = readLatin1(record.place, Record::PlaceWidth);
+    QString text = QStringLiteral("\u201e") + name + QStringLiteral("\u201c");
+    if (!place.isEmpty())
+        text += QStringLiteral(" (") + place + QLatin1Char(')');
+    return text;
+}
+
+} // namespace
+
+void CardPass::setCardSource(CardSource source)
+{
+    cardSource() = std::move(source);
+}
+
+CardPass::CardPass(FileSession *session, QWidget *window,
+                   std::function<ParameterSet(int, const QDateTime &)> record,
+                   std::function<QString(int)> label)
+    : QObject(window), session(session), window(window), recordOf(std::move(record)),
+      labelOf(std::move(label)), thread(new QThread), worker(new CardPassWorker)
+{
+    qRegisterMetaType<std::function<void()>>("std::function<void()>");
+    worker->moveToThread(thread);
+    connect(thread, &QThread::finished, worker, &QObject::deleteLater);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(worker, &CardPassWorker::done, this,
+            [](const std::function<void()> &apply) { apply(); });
+    thread->start();
+    // At most twice a second, and never while the last look still runs.
+    timer.setInterval(500);
+    connect(&timer, &QTimer::timeout, this, &CardPass::poll);
+}
+
+CardPass::~CardPass()
+{
+    timer.stop();
+    // A job stuck on a dead mount keeps its thread: it ends on its own and
+    // takes the worker with it, with nobody left to tell.
+    thread->quit();
+    thread->wait(2000);
+}
+
+template <typename Job> void CardPass::onWorker(Job job)
+{
+    CardPassWorker *target = worker;
+    QMetaObject::invokeMethod(
+        worker, [target, job] { emit target->done(job()); }, Qt::QueuedConnection);
+}
+
+void CardPass::say(const QString &message)
+{
+    text = message;
+    emit messageChanged(text);
+}
+
+void CardPass::start(int first, int rowCount)
+{
+    row = first;
+    rows = rowCount;
+    spent.clear();
+    writtenBytes.clear();
+    if (row < 0 || row >= rows)
+        return;
+    waitForCard();
+    timer.start();
+    poll();
+}
+
+void CardPass::stop()
+{
+    timer.stop();
+    state = State::Idle;
+    say(tr("Kartenschreiben angehalten."));
+    emit finished();
+}
+
+void CardPass::skip()
+{
+    if (state != State::WaitingForCard && state != State::WaitingForRemoval)
+        return;
+    ++row;
+    if (row >= rows) {
+        timer.stop();
+        state = State::Idle;
+        say(tr("Alle Zeilen sind durch."));
+        emit finished();
+        return;
+    }
+    waitForCard();
+}
+
+void CardPass::waitForCard()
+{
+    state = State::WaitingForCard;
+    say(tr("Karte für %1 einlegen").arg(labelOf(row)));
+}
+
+void CardPass::poll()
+{
+    if (polling || state == State::Idle)
+        return;
+    polling = true;
+    const QString remembered = session->cardFolder();
+    onWorker([this, remembered] {
+        const QStringList cards = insertedCards(remembered);
+        return std::function<void()>([this, cards] {
+            polling = false;
+            cardsSeen(cards);
+        });
+    });
+}
+
+void CardPass::cardsSeen(const QStringList &folders)
+{
+    // A card that went may count again when it comes back.
+    for (auto it = spent.begin(); it != spent.end();) {
+        if (!folders.contains(*it))
+            it = spent.erase(it);
+        else
+            ++it;
+    }
+    if (state == State::WaitingForRemoval && !folders.contains(cardFolder)) {
+        spent.remove(cardFolder);
+        ++row;
+        if (row >= rows) {
+            timer.stop();
+            state = State::Idle;
+            say(tr("Alle Karten sind geschrieben."));
+            emit finished();
+            return;
+        }
+        waitForCard();
+    }
+    if (state != State::WaitingForCard)
+        return;
+    for (const QString &folder : folders) {
+        if (!spent.contains(folder)) {
+            examine(folder);
+            return;
+        }
+    }
+}
+
+void CardPass::cardInserted(const QString &folder)
+{
+    if (state != State::WaitingForCard || folder.isEmpty())
+        return;
+    examine(folder);
+}
+
+void CardPass::examine(const QString &folder)
+{
+    state = State::Examining;
+    cardFolder = folder;
+    onWorker([this, folder] {
+        ParameterSet record = zeroParameterSet();
+        const QString file = exportTarget(folder);
+        const FileStatus status = readParameterFile(file, &record);
+        const Content content = status.ok()                              ? Content::Record
+                                : status.failure == FileFailure::Missing ? Content::Empty
+                                                                         : Content::NoRecord;
+        const QByteArray bytes = status.ok() ? toBytes(record) : QByteArray();
+        return std::function<void()>(
+            [this, folder, content, bytes] { examined(folder, content, bytes); });
+    });
+}
+
+void CardPass::examined(const QString &folder, Content content, const QByteArray &bytes)
+{
+    if (state != State::Examining)
+        return;
+    ParameterSet onCard = zeroParameterSet();
+    fromBytes(bytes, &onCard);
+    const QString holds = content == Content::Empty      ? tr("leer")
+                          : content == Content::NoRecord ? tr("keine Konfiguration")
+                                                         : deviceOf(onCard);
+    for (const auto &written : writtenBytes) {
+        if (content == Content::Record && written.first == bytes) {
+            spent.insert(folder);
+            state = State::WaitingForCard;
+            say(tr("Diese Karte wurde eben für %1 beschrieben – bitte die nächste Karte "
+                   "einlegen")
+                    .arg(labelOf(written.second)));
+            return;
+        }
+    }
+    const ParameterSet next = recordOf(row, QDateTime::currentDateTime());
+    if (content == Content::Record && !sameDevice(onCard, next)) {
+        say(tr("Auf der Karte: %1").arg(holds));
+        if (session->askCardOverwrite(exportTarget(folder), onCard, next,
+                                      FileSession::CardWay::Series) !=
+            FileSession::CardAnswer::Overwrite) {
+            spent.insert(folder);
+            waitForCard();
+            return;
+        }
+        if (state != State::Examining)
+            return;
+    }
+    say(tr("Auf der Karte: %1 – wird für %2 geschrieben…").arg(holds, labelOf(row)));
+    write(folder);
+}
+
+void CardPass::write(const QString &folder)
+{
+    state = State::Writing;
+    const QDateTime at = QDateTime::currentDateTime();
+    const ParameterSet record = recordOf(row, at);
+    onWorker([this, folder, record, at] {
+        const FileStatus status = writeParameterFile(exportTarget(folder), record);
+        const QString reason = status.ok() ? QString() : failureReason(status);
+        const QByteArray bytes = toBytes(record);
+        return std::function<void()>(
+            [this, folder, bytes, at, reason] { written(folder, bytes, at, reason); });
+    });
+}
+
+void CardPass::written(const QString &folder, const QByteArray &bytes, const QDateTime &at,
+                       const QString &reason)
+{
+    if (state != State::Writing)
+        return;
+    if (!reason.isEmpty()) {
+        timer.stop();
+        state = State::Idle;
+        say(tr("Karte für %1 nicht geschrieben: %2").arg(labelOf(row), reason));
+        emit rowFailed(row, reason);
+        emit finished();
+        return;
+    }
+    writtenBytes.append({bytes, row});
+    session->setCardFolder(folder);
+    emit rowWritten(row, at);
+    state = State::WaitingForRemoval;
+    spent.insert(folder);
+    say(tr("Karte geschrieben – bitte über den Dateimanager auswerfen und entnehmen"));
+}

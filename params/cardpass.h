@@ -1,0 +1,120 @@
+#ifndef KLIMORA_CARDPASS_H
+#define KLIMORA_CARDPASS_H
+
+// Cards written in turn: waits for a card, tells what it holds, writes the
+// next row's record onto it and waits for it to go before the next one.
+// Looking for cards and writing them happen on a thread of their own, so a
+// dead network mount or a slow card never holds up the window; questions
+// are asked on the window's thread, through the main window's session.
+
+#include "params/parameterset.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QTimer>
+#include <QVector>
+
+#include <functional>
+
+class FileSession;
+class QThread;
+class QWidget;
+
+// Runs the pass's file work on its own thread; each job hands back what
+// the window's thread does with its result.
+class CardPassWorker : public QObject
+{
+    Q_OBJECT
+
+signals:
+    void done(const std::function<void()> &apply);
+};
+
+class CardPass : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The folders of the cards inserted now. Called on the pass's own thread.
+    using CardSource = std::function<QStringList()>;
+    // Test seam: another source of cards than the mounted volumes. Empty
+    // turns it off.
+    static void setCardSource(CardSource source);
+
+    // `record` gives the record of a row for a card written at a moment;
+    // `label` names a row's device („Keller“ (Keller Nord)).
+    CardPass(FileSession *session, QWidget *window,
+             std::function<ParameterSet(int row, const QDateTime &at)> record,
+             std::function<QString(int row)> label);
+    ~CardPass() override;
+
+    // From `row` on, up to `rowCount` rows.
+    void start(int row, int rowCount);
+    void stop();
+    // The row waiting for its card is left out.
+    void skip();
+    // A card in a folder that is no removable volume.
+    void cardInserted(const QString &folder);
+
+    bool isRunning() const { return state != State::Idle; }
+    int currentRow() const { return row; }
+    // What the window shows about the pass now.
+    const QString &message() const { return text; }
+
+signals:
+    void messageChanged(const QString &text);
+    void rowWritten(int row, const QDateTime &at);
+    void rowFailed(int row, const QString &reason);
+    void finished();
+
+private:
+    enum class State
+    {
+        Idle,
+        WaitingForCard,
+        Examining,
+        Writing,
+        WaitingForRemoval
+    };
+    enum class Content
+    {
+        Empty,
+        NoRecord,
+        Record
+    };
+
+    void poll();
+    void cardsSeen(const QStringList &folders);
+    void examine(const QString &folder);
+    void examined(const QString &folder, Content content, const QByteArray &bytes);
+    void write(const QString &folder);
+    void written(const QString &folder, const QByteArray &bytes, const QDateTime &at,
+                 const QString &reason);
+    void waitForCard();
+    void say(const QString &message);
+    template <typename Job> void onWorker(Job job);
+
+    FileSession *session;
+    QWidget *window;
+    std::function<ParameterSet(int, const QDateTime &)> recordOf;
+    std::function<QString(int)> labelOf;
+    QThread *thread;
+    CardPassWorker *worker;
+    QTimer timer;
+    bool polling = false;
+
+    State state = State::Idle;
+    int row = 0;
+    int rows = 0;
+    QString cardFolder;
+    // Folders whose card has to go before they count again.
+    QSet<QString> spent;
+    // What this pass wrote, with the row it was for.
+    QVector<QPair<QByteArray, int>> writtenBytes;
+    QString text;
+};
+
+#endif

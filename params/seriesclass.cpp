@@ -1,0 +1,552 @@
+#include "params/seriesclass.h"
+
+#include "app/cardfolderdialog.h"
+#include "app/fileerrorbox.h"
+#include "app/messagebox.h"
+#include "app/savefiledialog.h"
+#include "params/cardpass.h"
+#include "params/currentfile.h"
+#include "params/filesession.h"
+#include "params/filewrite.h"
+#include "params/parameterfile.h"
+#include "params/presets.h"
+#include "params/seriescsv.h"
+#include "report/reportpages.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <QTableWidgetItem>
+
+namespace {
+
+const QString programTitle = QStringLiteral("Klimora-Vuvir V 2.1");
+// A series is a small file; a spreadsheet of many thousand rows is not one.
+constexpr qint64 MaxSeriesFileSize = 16 * 1024 * 1024;
+
+QString deviceLabel(const SeriesRow &row)
+{
+    QString text = QStringLiteral("\u201e") + row.name + QStringLiteral("\u201c");
+    if (!row.place.isEmpty())
+        text += QStringLiteral(" (") + row.place + QLatin1Char(')');
+    return text;
+}
+
+} // namespace
+
+SeriesClass::SeriesClass(FileSession *session, PresetStore *presets,
+                         std::function<ParameterSet()> mainForm, QWidget *parent)
+    : QMainWindow(parent, Qt::Window), session(session), presets(presets),
+      mainForm(std::move(mainForm))
+{
+    ui.setupUi(this);
+    ui.tableSeries->setColumnCount(SeriesColumnCount);
+    QStringList titles;
+    for (int column = 0; column < SeriesColumnCount; ++column)
+        titles << seriesColumnTitle(SeriesColumn(column));
+    ui.tableSeries->setHorizontalHeaderLabels(titles);
+    ui.tableSeries->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ui.tableSeries->horizontalHeader()->setStretchLastSection(true);
+    ui.editSeriesStart->setDateTime(QDateTime::currentDateTime());
+
+    connect(ui.actionSeriesNew, &QAction::triggered, this, &SeriesClass::s_newSeries);
+    connect(ui.actionSeriesOpen, &QAction::triggered, this, &SeriesClass::s_openSeries);
+    connect(ui.actionSeriesSave, &QAction::triggered, this, &SeriesClass::s_saveSeries);
+    connect(ui.actionSeriesSaveAs, &QAction::triggered, this, &SeriesClass::s_saveSeriesAs);
+    connect(ui.actionProtocolPdf, &QAction::triggered, this, &SeriesClass::s_protocolPdf);
+    connect(ui.actionProtocolPrint, &QAction::triggered, this, &SeriesClass::s_protocolPrint);
+    connect(ui.actionProjectFiles, &QAction::triggered, this, &SeriesClass::s_projectFiles);
+    connect(ui.actionSeriesClose, &QAction::triggered, this, &QWidget::close);
+    connect(ui.buttonAddRow, &QToolButton::clicked, this, &SeriesClass::s_addRow);
+    connect(ui.buttonDuplicateRow, &QPushButton::clicked, this, &SeriesClass::s_duplicateRow);
+    connect(ui.buttonRemoveRow, &QPushButton::clicked, this, &SeriesClass::s_removeRow);
+    connect(ui.buttonRowUp, &QPushButton::clicked, this, &SeriesClass::s_rowUp);
+    connect(ui.buttonRowDown, &QPushButton::clicked, this, &SeriesClass::s_rowDown);
+    connect(ui.buttonWriteCards, &QPushButton::clicked, this, &SeriesClass::s_writeCards);
+    connect(ui.tableSeries, &QTableWidget::cellChanged, this, &SeriesClass::s_cellChanged);
+    connect(ui.checkSeriesStart, &QCheckBox::toggled, ui.editSeriesStart, &QWidget::setEnabled);
+
+    // "Zeile hinzufügen" copies the row; its arrow starts one from a preset.
+    auto *presetMenu = new QMenu(this);
+    presetMenu->setObjectName(QStringLiteral("menuRowFromPreset"));
+    ui.buttonAddRow->setMenu(presetMenu);
+    ui.buttonAddRow->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(presets, &PresetStore::changed, this, &SeriesClass::fillPresetMenu);
+    fillPresetMenu();
+
+    pass = new CardPass(
+        session, this,
+        [this](int row, const QDateTime &at) {
+            const QDateTime start =
+                ui.checkSeriesStart->isChecked() ? ui.editSeriesStart->dateTime() : at;
+            return seriesRowToRecord(rows.value(row), start.date(), start.time(),
+                                     this->mainForm().timeError);
+        },
+        [this](int row) { return deviceLabel(rows.value(row)); });
+    connect(pass, &CardPass::messageChanged, ui.labelPass, &QLabel::setText);
+    connect(pass, &CardPass::rowWritten, this, &SeriesClass::passRowWritten);
+    connect(pass, &CardPass::rowFailed, this, &SeriesClass::passRowFailed);
+    connect(pass, &CardPass::finished, this, [this] {
+        ui.buttonWriteCards->setEnabled(true);
+        ui.buttonCardInserted->setEnabled(false);
+        ui.buttonSkipRow->setEnabled(false);
+        ui.buttonStopPass->setEnabled(false);
+    });
+    connect(ui.buttonStopPass, &QPushButton::clicked, pass, &CardPass::stop);
+    connect(ui.buttonSkipRow, &QPushButton::clicked, pass, [this] {
+        pass->skip();
+        selectRow(pass->currentRow());
+    });
+    connect(ui.buttonCardInserted, &QPushButton::clicked, this, [this] {
+        const QString folder = chooseCardFolder(this, this->session->cardFolder(), QStringList());
+        pass->cardInserted(folder);
+    });
+    ui.buttonCardInserted->setEnabled(false);
+    ui.buttonSkipRow->setEnabled(false);
+    ui.buttonStopPass->setEnabled(false);
+
+    startSeries();
+}
+
+SeriesClass::~SeriesClass() = default;
+
+void SeriesClass::fillPresetMenu()
+{
+    QMenu *menu = ui.buttonAddRow->menu();
+    menu->clear();
+    for (const QString &name : presets->names()) {
+        QString shown = name;
+        shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+        menu->addAction(shown, this, [this, name] {
+            ParameterSet record = zeroParameterSet();
+            if (!presets->find(name, &record))
+                return;
+            SeriesRow row = seriesRowFromRecord(record);
+            row.name.clear();
+            row.place.clear();
+            addRowFrom(row);
+        });
+    }
+    ui.buttonAddRow->setPopupMode(presets->names().isEmpty() ? QToolButton::DelayedPopup
+                                                             : QToolButton::MenuButtonPopup);
+}
+
+bool SeriesClass::isSeriesModified() const
+{
+    return writeSeriesCsv(rows) != saved;
+}
+
+void SeriesClass::markSaved()
+{
+    saved = writeSeriesCsv(rows);
+    updateTitle();
+}
+
+void SeriesClass::updateTitle()
+{
+    const QString series = tr("Serie") + QStringLiteral(" \u2014 ") + programTitle;
+    const bool modified = isSeriesModified();
+    if (path.isEmpty()) {
+        setWindowTitle(modified ? tr("Unbenannt") + QStringLiteral("[*] \u2014 ") + series
+                                : series);
+    } else {
+        QString name = QFileInfo(path).fileName();
+        name.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+        setWindowTitle(name + QStringLiteral("[*] \u2014 ") + series);
+    }
+    setWindowModified(modified);
+}
+
+bool SeriesClass::confirmDiscard(const QString &question)
+{
+    if (!isSeriesModified())
+        return true;
+    return showMessage(this, QMessageBox::Question, tr("Ungespeicherte Änderungen"),
+                       tr("Die Änderungen an der Serie sind nicht gespeichert.") +
+                           QLatin1Char('\n') + question,
+                       {standardButton(QMessageBox::Yes), standardButton(QMessageBox::No)}, 1,
+                       1) == 0;
+}
+
+void SeriesClass::fillTable()
+{
+    filling = true;
+    ui.tableSeries->setRowCount(rows.size());
+    filling = false;
+    for (int row = 0; row < rows.size(); ++row)
+        fillRow(row);
+    updateTitle();
+}
+
+void SeriesClass::fillRow(int row)
+{
+    filling = true;
+    for (int column = 0; column < SeriesColumnCount; ++column) {
+        const auto kind = SeriesColumn(column);
+        QTableWidgetItem *item = ui.tableSeries->item(row, column);
+        if (!item) {
+            item = new QTableWidgetItem;
+            ui.tableSeries->setItem(row, column, item);
+        }
+        item->setText(kind == SeriesColumn::Status ? status.value(row)
+                                                   : seriesCellText(rows.at(row), kind));
+        if (kind == SeriesColumn::Status)
+            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        else if (kind != SeriesColumn::Name && kind != SeriesColumn::Place)
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QString tip;
+        for (const SeriesCorrection &correction : corrections.value(row)) {
+            if (correction.column == kind)
+                tip = correction.reason;
+        }
+        item->setToolTip(tip);
+    }
+    filling = false;
+}
+
+int SeriesClass::currentRow() const
+{
+    const int row = ui.tableSeries->currentRow();
+    return row >= 0 && row < rows.size() ? row : rows.size() - 1;
+}
+
+void SeriesClass::selectRow(int row)
+{
+    if (row >= 0 && row < rows.size())
+        ui.tableSeries->setCurrentCell(row, qMax(0, ui.tableSeries->currentColumn()));
+}
+
+void SeriesClass::s_cellChanged(int row, int column)
+{
+    if (filling || row < 0 || row >= rows.size())
+        return;
+    const QString text = ui.tableSeries->item(row, column)->text();
+    QString error;
+    SeriesCorrections &rowCorrections = corrections[row];
+    if (!setSeriesCell(rows[row], SeriesColumn(column), text, &rowCorrections, &error)) {
+        statusBar()->showMessage(error, 10000);
+    } else {
+        for (const SeriesCorrection &correction : rowCorrections) {
+            if (correction.column == SeriesColumn(column))
+                statusBar()->showMessage(correction.reason, 10000);
+        }
+    }
+    fillRow(row);
+    updateTitle();
+}
+
+void SeriesClass::addRowFrom(const SeriesRow &row)
+{
+    const int at = currentRow() + 1;
+    rows.insert(at, row);
+    corrections.insert(at, SeriesCorrections());
+    status.insert(at, QString());
+    writtenAt.insert(at, QDateTime());
+    fillTable();
+    selectRow(at);
+}
+
+void SeriesClass::s_addRow()
+{
+    SeriesRow row = rows.isEmpty() ? seriesRowFromRecord(mainForm()) : rows.at(currentRow());
+    row.name.clear();
+    row.place.clear();
+    addRowFrom(row);
+}
+
+void SeriesClass::s_duplicateRow()
+{
+    if (!rows.isEmpty())
+        addRowFrom(rows.at(currentRow()));
+}
+
+void SeriesClass::s_removeRow()
+{
+    if (rows.isEmpty() || pass->isRunning())
+        return;
+    const int row = currentRow();
+    rows.remove(row);
+    corrections.remove(row);
+    status.removeAt(row);
+    writtenAt.remove(row);
+    fillTable();
+    selectRow(qMin(row, rows.size() - 1));
+}
+
+void SeriesClass::moveRow(int from, int to)
+{
+    if (from < 0 || to < 0 || from >= rows.size() || to >= rows.size() || pass->isRunning())
+        return;
+    std::swap(rows[from], rows[to]);
+    std::swap(corrections[from], corrections[to]);
+    status.swapItemsAt(from, to);
+    std::swap(writtenAt[from], writtenAt[to]);
+    fillRow(from);
+    fillRow(to);
+    selectRow(to);
+    updateTitle();
+}
+
+void SeriesClass::s_rowUp()
+{
+    moveRow(currentRow(), currentRow() - 1);
+}
+
+void SeriesClass::s_rowDown()
+{
+    moveRow(currentRow(), currentRow() + 1);
+}
+
+void SeriesClass::s_newSeries()
+{
+    if (pass->isRunning() || !confirmDiscard(tr("Verwerfen und eine neue Serie beginnen?")))
+        return;
+    startSeries();
+}
+
+void SeriesClass::startSeries()
+{
+    SeriesCorrections fixed;
+    rows = {seriesRowFromRecord(mainForm(), &fixed)};
+    corrections = {fixed};
+    status = QStringList{QString()};
+    writtenAt = {QDateTime()};
+    path.clear();
+    saved.clear();
+    fillTable();
+    // An untouched new series has nothing to lose.
+    markSaved();
+    selectRow(0);
+}
+
+void SeriesClass::s_openSeries()
+{
+    if (pass->isRunning() || !confirmDiscard(tr("Verwerfen und eine Serie öffnen?")))
+        return;
+    const QString start = path.isEmpty() ? QDir::homePath() : QFileInfo(path).absolutePath();
+    const QString file = QFileDialog::getOpenFileName(this, tr("Serie öffnen"), start,
+                                                      tr("Serie (*.csv);;Alle Dateien (*)"));
+    if (!file.isEmpty())
+        openFile(file);
+}
+
+bool SeriesClass::openFile(const QString &file)
+{
+    FileStatus status;
+    const QByteArray bytes = readRegularFile(file, MaxSeriesFileSize, &status);
+    if (!status.ok()) {
+        showFileError(this, tr("Die Serie konnte nicht gelesen werden."), file, status);
+        return false;
+    }
+    const SeriesFile read =
+        readSeriesCsv(bytes, QFileInfo(file).fileName(), seriesRowFromRecord(mainForm()));
+    if (!read.ok()) {
+        showMessage(this, QMessageBox::Critical, tr("Fehler"), read.error,
+                    {standardButton(QMessageBox::Ok)}, 0, 0, QDir::toNativeSeparators(file));
+        return false;
+    }
+    rows = read.rows;
+    corrections = read.corrections;
+    corrections.resize(rows.size());
+    this->status.clear();
+    writtenAt.clear();
+    for (int row = 0; row < rows.size(); ++row) {
+        this->status.append(QString());
+        writtenAt.append(QDateTime());
+    }
+    path = QFileInfo(file).absoluteFilePath();
+    fillTable();
+    markSaved();
+    selectRow(0);
+    int corrected = 0;
+    for (const SeriesCorrections &rowCorrections : corrections)
+        corrected += rowCorrections.size();
+    statusBar()->showMessage(corrected == 0
+                                 ? tr("Geöffnet: %1").arg(QDir::toNativeSeparators(path))
+                                 : tr("Geöffnet: %1 – %2 Werte angepasst (siehe Tooltips)")
+                                       .arg(QDir::toNativeSeparators(path))
+                                       .arg(corrected),
+                             10000);
+    return true;
+}
+
+bool SeriesClass::writeTo(const QString &target)
+{
+    const FileStatus status =
+        writeWholeFile(target, writeSeriesCsv(rows, this->status), InPlace::Never);
+    if (!status.ok()) {
+        showFileError(this, tr("Fehler beim Schreiben der Datei !"), target, status);
+        return false;
+    }
+    path = QFileInfo(target).absoluteFilePath();
+    markSaved();
+    statusBar()->showMessage(tr("Gespeichert: %1").arg(QDir::toNativeSeparators(path)), 10000);
+    return true;
+}
+
+bool SeriesClass::s_saveSeries()
+{
+    return path.isEmpty() ? s_saveSeriesAs() : writeTo(path);
+}
+
+bool SeriesClass::s_saveSeriesAs()
+{
+    const QString start =
+        path.isEmpty() ? QDir::home().filePath(tr("Serie") + QStringLiteral(".csv")) : path;
+    const QString target = askSaveFileName(this, tr("Serie speichern"), start, tr("Serie (*.csv)"),
+                                           QStringLiteral("csv"));
+    return !target.isEmpty() && writeTo(target);
+}
+
+QDateTime SeriesClass::startOf(int row) const
+{
+    if (writtenAt.value(row).isValid())
+        return writtenAt.value(row);
+    if (ui.checkSeriesStart->isChecked())
+        return ui.editSeriesStart->dateTime();
+    return QDateTime::currentDateTime();
+}
+
+QVector<Report::Values> SeriesClass::protocolPages() const
+{
+    const int timeError = mainForm().timeError;
+    QVector<Report::Values> pages;
+    for (int row = 0; row < rows.size(); ++row) {
+        const QDateTime start = startOf(row);
+        pages.append(
+            Report::valuesOf(seriesRowToRecord(rows.at(row), start.date(), start.time(), timeError),
+                             start, timeError));
+    }
+    return pages;
+}
+
+void SeriesClass::s_protocolPdf()
+{
+    const QString base = path.isEmpty() ? QDir::home().filePath(tr("Serie"))
+                                        : QFileInfo(path).absolutePath() + QLatin1Char('/') +
+                                              QFileInfo(path).completeBaseName();
+    const QString target =
+        askSaveFileName(this, tr("Protokoll speichern"), base + QStringLiteral(".pdf"),
+                        tr("PDF (*.pdf)"), QStringLiteral("pdf"));
+    if (target.isEmpty())
+        return;
+    const FileStatus status = writeReportPdf(target, protocolPages(), tr("Klimora-Vuvir – Serie"));
+    if (!status.ok()) {
+        showFileError(this, tr("Fehler beim Schreiben der Datei !"), target, status);
+        return;
+    }
+    statusBar()->showMessage(tr("Protokoll gespeichert: %1").arg(QDir::toNativeSeparators(target)),
+                             10000);
+}
+
+void SeriesClass::s_protocolPrint()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(Report::Resolution);
+    printer.setDocName(tr("Klimora-Vuvir – Serie"));
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setWindowTitle(tr("Protokoll Druckvorschau"));
+    const QVector<Report::Values> pages = protocolPages();
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [&pages](QPrinter *target) { printReportPages(target, pages); });
+    preview.exec();
+}
+
+void SeriesClass::s_projectFiles()
+{
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, tr("Ordner für die Projektdateien"), QDir::homePath(), QFileDialog::ShowDirsOnly);
+    if (folder.isEmpty())
+        return;
+    // Two rows with one file name would overwrite each other: refused first.
+    QStringList names;
+    for (int row = 0; row < rows.size(); ++row) {
+        const QString name = safeFileName(rows.at(row).place) + QStringLiteral(".dat");
+        const int other = names.indexOf(name);
+        if (other >= 0) {
+            showMessage(this, QMessageBox::Critical, tr("Fehler"),
+                        tr("Zeile %1 und Zeile %2 ergäben dieselbe Datei „%3“.")
+                            .arg(other + 1)
+                            .arg(row + 1)
+                            .arg(name),
+                        {standardButton(QMessageBox::Ok)}, 0, 0);
+            return;
+        }
+        names.append(name);
+    }
+    QVector<ParameterSet> records;
+    bool replacesOther = false;
+    for (int row = 0; row < rows.size(); ++row) {
+        const QDateTime start = startOf(row);
+        records.append(
+            seriesRowToRecord(rows.at(row), start.date(), start.time(), mainForm().timeError));
+        ParameterSet existing = zeroParameterSet();
+        const QString file = QDir(folder).filePath(names.at(row));
+        if (QFileInfo::exists(file) && (!readParameterFile(file, &existing).ok() ||
+                                        toBytes(existing) != toBytes(records.last())))
+            replacesOther = true;
+    }
+    if (replacesOther &&
+        showMessage(this, QMessageBox::Question, tr("Projektdateien"),
+                    tr("Im Ordner gibt es schon Projektdateien mit anderem Inhalt. Ersetzen?"),
+                    {standardButton(QMessageBox::Yes), standardButton(QMessageBox::No)}, 1, 1) != 0)
+        return;
+    for (int row = 0; row < rows.size(); ++row) {
+        const QString file = QDir(folder).filePath(names.at(row));
+        const FileStatus status = writeParameterFile(file, records.at(row));
+        if (!status.ok()) {
+            showFileError(this, tr("Fehler beim Schreiben der Datei !"), file, status);
+            return;
+        }
+    }
+    statusBar()->showMessage(tr("%1 Projektdateien gespeichert: %2")
+                                 .arg(rows.size())
+                                 .arg(QDir::toNativeSeparators(folder)),
+                             10000);
+}
+
+void SeriesClass::s_writeCards()
+{
+    if (rows.isEmpty() || pass->isRunning())
+        return;
+    ui.buttonWriteCards->setEnabled(false);
+    ui.buttonCardInserted->setEnabled(true);
+    ui.buttonSkipRow->setEnabled(true);
+    ui.buttonStopPass->setEnabled(true);
+    pass->start(qMax(0, ui.tableSeries->currentRow()), rows.size());
+}
+
+void SeriesClass::passRowWritten(int row, const QDateTime &at)
+{
+    if (row < 0 || row >= rows.size())
+        return;
+    writtenAt[row] = at;
+    status[row] = tr("geschrieben %1").arg(at.toString(QStringLiteral("HH:mm")));
+    fillRow(row);
+    selectRow(row + 1);
+}
+
+void SeriesClass::passRowFailed(int row, const QString &reason)
+{
+    if (row < 0 || row >= rows.size())
+        return;
+    status[row] = reason;
+    fillRow(row);
+}
+
+void SeriesClass::closeEvent(QCloseEvent *event)
+{
+    if (!confirmDiscard(tr("Verwerfen und das Fenster schließen?"))) {
+        event->ignore();
+        return;
+    }
+    if (pass->isRunning())
+        pass->stop();
+    event->accept();
+}

@@ -1,0 +1,101 @@
+#ifndef KLIMORA_SERIESCLASS_H
+#define KLIMORA_SERIESCLASS_H
+
+// The series window: one row per logger of a house, kept as a CSV file a
+// spreadsheet opens, written card after card, printed as one protocol.
+
+#include "params/parameterset.h"
+#include "params/seriestable.h"
+#include "report/reportlayout.h"
+#include "ui_SeriesDialog.h"
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+class CardPass;
+class FileSession;
+class PresetStore;
+class QPrinter;
+
+class SeriesClass : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // `mainForm` collects the main window's form: a new series starts from
+    // it, missing columns of a file take its values, and the protocol and
+    // the cards take its clock correction.
+    SeriesClass(FileSession *session, PresetStore *presets, std::function<ParameterSet()> mainForm,
+                QWidget *parent);
+    ~SeriesClass() override;
+
+    // Reads `path`, or says in an error box why not; the table is left as
+    // it was then.
+    bool openFile(const QString &path);
+
+    const QVector<SeriesRow> &seriesRows() const { return rows; }
+    const QStringList &rowStatus() const { return status; }
+    const QString &currentFile() const { return path; }
+    bool isSeriesModified() const;
+    CardPass *cardPass() const { return pass; }
+    // What the protocol prints, one page per row, in table order.
+    QVector<Report::Values> protocolPages() const;
+
+    Ui_SeriesDialog ui;
+
+public slots:
+    void s_newSeries();
+    void s_openSeries();
+    bool s_saveSeries();
+    bool s_saveSeriesAs();
+    void s_protocolPdf();
+    void s_protocolPrint();
+    void s_projectFiles();
+    void s_addRow();
+    void s_duplicateRow();
+    void s_removeRow();
+    void s_rowUp();
+    void s_rowDown();
+    void s_writeCards();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void s_cellChanged(int row, int column);
+    // One row from the main form's values, no file.
+    void startSeries();
+    void addRowFrom(const SeriesRow &row);
+    void fillTable();
+    void fillRow(int row);
+    void selectRow(int row);
+    int currentRow() const;
+    void moveRow(int from, int to);
+    void markSaved();
+    void updateTitle();
+    bool confirmDiscard(const QString &question);
+    bool writeTo(const QString &target);
+    QDateTime startOf(int row) const;
+    void fillPresetMenu();
+    void passRowWritten(int row, const QDateTime &at);
+    void passRowFailed(int row, const QString &reason);
+
+    FileSession *session;
+    PresetStore *presets;
+    std::function<ParameterSet()> mainForm;
+    CardPass *pass = nullptr;
+
+    QVector<SeriesRow> rows;
+    QVector<SeriesCorrections> corrections;
+    QStringList status;
+    QVector<QDateTime> writtenAt; // invalid where no card was written in this pass
+    QString path;
+    QByteArray saved; // the table as last opened or saved, to tell edits
+    bool filling = false;
+};
+
+#endif

@@ -1,0 +1,346 @@
+#include "app/mainwindow.h"
+#include "modaldialogs.h"
+#include "params/cardpass.h"
+#include "params/filewrite.h"
+#include "params/parameterfile.h"
+#include "params/seriesclass.h"
+#include "params/seriescsv.h"
+#include "questions.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMutex>
+#include <QProcess>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include <cerrno>
+
+namespace {
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeContent(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+QString runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The cards "inserted" now, as the pass's thread asks for them.
+class FakeCards
+{
+public:
+    FakeCards()
+    {
+        CardPass::setCardSource([this] {
+            QMutexLocker lock(&mutex);
+            return folders;
+        });
+    }
+    ~FakeCards() { CardPass::setCardSource({}); }
+    void insert(const QString &folder)
+    {
+        QMutexLocker lock(&mutex);
+        folders.append(folder);
+    }
+    void remove(const QString &folder)
+    {
+        QMutexLocker lock(&mutex);
+        folders.removeAll(folder);
+    }
+
+private:
+    QMutex mutex;
+    QStringList folders;
+};
+
+const QByteArray houseCsv = "\xef\xbb\xbfGer\xc3\xa4tename;Standort;Intervall;min. Temp.\r\n"
+                            "Keller;Keller Nord;0:30:00;5\r\n"
+                            "Bad;OG;0:15:00;18\r\n"
+                            "Dachboden;DG;1:00:00;-5\r\n";
+
+} // namespace
+
+class TestSeries : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void newSeriesFromForm();
+    void rowCommands();
+    void cellHeldToRules();
+    void openEditSave();
+    void refusedFileLeavesTable();
+    void passOverThreeCards();
+    void protocolPages();
+
+private:
+    QTableWidget *table() const
+    {
+        return series->findChild<QTableWidget *>(QStringLiteral("tableSeries"));
+    }
+    QString cell(int row, SeriesColumn column) const
+    {
+        return table()->item(row, int(column))->text();
+    }
+    void edit(int row, SeriesColumn column, const QString &text)
+    {
+        table()->item(row, int(column))->setText(text);
+    }
+    void openHouse();
+
+    QTemporaryDir *dir = nullptr;
+    MainWindow *window = nullptr;
+    SeriesClass *series = nullptr;
+};
+
+void TestSeries::init()
+{
+    dir = new QTemporaryDir;
+    window = new MainWindow;
+    window->show();
+    window->readSettings();
+    window->findChild<QLineEdit *>(QStringLiteral("editName"))->setText(QStringLiteral("Vorlage"));
+    window->findChild<QAction *>(QStringLiteral("actionSeries"))->trigger();
+    series = window->seriesWindow();
+    QVERIFY(series->isVisible());
+}
+
+void TestSeries::cleanup()
+{
+    setFileStepFault({});
+    delete window;
+    delete dir;
+}
+
+void TestSeries::openHouse()
+{
+    const QString file = dir->filePath(QStringLiteral("Haus.csv"));
+    writeContent(file, houseCsv);
+    QVERIFY(series->openFile(file));
+}
+
+void TestSeries::newSeriesFromForm()
+{
+    QCOMPARE(series->windowTitle(), QStringLiteral("Serie \u2014 Klimora-Vuvir V 2.1"));
+    QCOMPARE(table()->rowCount(), 1);
+    QCOMPARE(cell(0, SeriesColumn::Name), QStringLiteral("Vorlage"));
+    QCOMPARE(cell(0, SeriesColumn::Interval), QStringLiteral("0:30:00"));
+    QVERIFY(!series->isWindowModified());
+    edit(0, SeriesColumn::Place, QStringLiteral("Keller"));
+    QCOMPARE(series->windowTitle(),
+             QStringLiteral("Unbenannt[*] \u2014 Serie \u2014 Klimora-Vuvir V 2.1"));
+    QVERIFY(series->isWindowModified());
+}
+
+void TestSeries::rowCommands()
+{
+    openHouse();
+    table()->setCurrentCell(1, 0);
+    series->findChild<QToolButton *>(QStringLiteral("buttonAddRow"))->click();
+    QCOMPARE(table()->rowCount(), 4);
+    QCOMPARE(cell(2, SeriesColumn::Name), QString());
+    QCOMPARE(cell(2, SeriesColumn::Place), QString());
+    QCOMPARE(cell(2, SeriesColumn::MinTemp), QStringLiteral("18"));
+    QCOMPARE(cell(2, SeriesColumn::Interval), QStringLiteral("0:15:00"));
+
+    table()->setCurrentCell(0, 0);
+    series->findChild<QPushButton *>(QStringLiteral("buttonDuplicateRow"))->click();
+    QCOMPARE(cell(1, SeriesColumn::Name), QStringLiteral("Keller"));
+    series->findChild<QPushButton *>(QStringLiteral("buttonRemoveRow"))->click();
+    QCOMPARE(table()->rowCount(), 4);
+
+    table()->setCurrentCell(3, 0);
+    QCOMPARE(cell(3, SeriesColumn::Name), QStringLiteral("Dachboden"));
+    series->findChild<QPushButton *>(QStringLiteral("buttonRowUp"))->click();
+    QCOMPARE(cell(2, SeriesColumn::Name), QStringLiteral("Dachboden"));
+    QCOMPARE(table()->currentRow(), 2);
+    series->findChild<QPushButton *>(QStringLiteral("buttonRowDown"))->click();
+    QCOMPARE(cell(3, SeriesColumn::Name), QStringLiteral("Dachboden"));
+    QCOMPARE(series->seriesRows().size(), 4);
+    QCOMPARE(series->seriesRows().at(3).name, QStringLiteral("Dachboden"));
+}
+
+// A cell is held to the form's rules as it is typed: the corrected value
+// shows, and its tool tip and the status line say why.
+void TestSeries::cellHeldToRules()
+{
+    edit(0, SeriesColumn::MinTemp, QStringLiteral("99"));
+    QCOMPARE(cell(0, SeriesColumn::MinTemp), QStringLiteral("39"));
+    // The maximum was pushed above it, as the form's slider pushes it.
+    QCOMPARE(cell(0, SeriesColumn::MaxTemp), QStringLiteral("40"));
+    const QString why = table()->item(0, int(SeriesColumn::MinTemp))->toolTip();
+    QVERIFY(!why.isEmpty());
+    QCOMPARE(series->statusBar()->currentMessage(), why);
+
+    edit(0, SeriesColumn::HystHumid, QStringLiteral("warm"));
+    QCOMPARE(cell(0, SeriesColumn::HystHumid), QStringLiteral("0,7"));
+    QVERIFY(series->statusBar()->currentMessage().contains(QStringLiteral("warm")));
+
+    edit(0, SeriesColumn::Name, QStringLiteral("B\u00fcro \u263a"));
+    QCOMPARE(cell(0, SeriesColumn::Name), QStringLiteral("B\u00fcro ?"));
+}
+
+void TestSeries::openEditSave()
+{
+    openHouse();
+    const QString file = dir->filePath(QStringLiteral("Haus.csv"));
+    QCOMPARE(series->windowTitle(),
+             QStringLiteral("Haus.csv[*] \u2014 Serie \u2014 Klimora-Vuvir V 2.1"));
+    QCOMPARE(table()->rowCount(), 3);
+    QCOMPARE(cell(2, SeriesColumn::MinTemp), QStringLiteral("-5"));
+    QVERIFY(!series->isWindowModified());
+
+    edit(1, SeriesColumn::Place, QStringLiteral("OG links"));
+    QVERIFY(series->isWindowModified());
+    series->findChild<QAction *>(QStringLiteral("actionSeriesSave"))->trigger();
+    QVERIFY(!series->isWindowModified());
+    const QByteArray written = contentOf(file);
+    QVERIFY(written.startsWith("\xef\xbb\xbfGer\xc3\xa4tename;Standort;Intervall;"));
+    QVERIFY(written.contains("Bad;OG links;0:15:00;18;"));
+    QCOMPARE(written, writeSeriesCsv(series->seriesRows(), series->rowStatus()));
+}
+
+void TestSeries::refusedFileLeavesTable()
+{
+    openHouse();
+    const QString bad = dir->filePath(QStringLiteral("Falsch.csv"));
+    writeContent(bad, "Ger\xc3\xa4tename;Standort;min. Temp.\r\nKeller;Nord;kalt\r\n");
+    Questions questions;
+    questions.answer(QStringLiteral("OK"));
+    QVERIFY(!series->openFile(bad));
+    QCOMPARE(questions.last().title, QStringLiteral("Fehler"));
+    QVERIFY2(questions.last().text.startsWith(
+                 QStringLiteral("Falsch.csv: Zeile 2, Spalte 3 (\u201emin. Temp.\u201c): ")),
+             qPrintable(questions.last().text));
+    QCOMPARE(table()->rowCount(), 3);
+    QCOMPARE(series->currentFile(), dir->filePath(QStringLiteral("Haus.csv")));
+}
+
+// Three rows, cards coming and going: each card gets its row's bytes, the
+// card just written is not written again, another device's card is asked
+// about, and a failed write stops the pass with its reason.
+void TestSeries::passOverThreeCards()
+{
+    openHouse();
+    FakeCards cards;
+    const QString card1 = dir->filePath(QStringLiteral("karte1"));
+    const QString card2 = dir->filePath(QStringLiteral("karte2"));
+    const QString card3 = dir->filePath(QStringLiteral("karte3"));
+    for (const QString &folder : {card1, card2, card3})
+        QVERIFY(QDir().mkpath(folder));
+    ParameterSet other = defaultParameterSet();
+    copyLatin1(other.name, QStringLiteral("Nachbar"), Record::NameWidth);
+    writeContent(card2 + QStringLiteral("/ZEPHASET.DAT"), toBytes(other));
+
+    const QDateTime start(QDate(2026, 12, 18), QTime(9, 30));
+    series->findChild<QCheckBox *>(QStringLiteral("checkSeriesStart"))->setChecked(true);
+    series->findChild<QDateTimeEdit *>(QStringLiteral("editSeriesStart"))->setDateTime(start);
+    const int timeError = window->parameters().timeError;
+    const auto expected = [&](int row) {
+        return toBytes(
+            seriesRowToRecord(series->seriesRows().at(row), start.date(), start.time(), timeError));
+    };
+    QLabel *label = series->findChild<QLabel *>(QStringLiteral("labelPass"));
+    table()->setCurrentCell(0, 0);
+    series->findChild<QPushButton *>(QStringLiteral("buttonWriteCards"))->click();
+    QCOMPARE(label->text(),
+             QStringLiteral("Karte f\u00fcr \u201eKeller\u201c (Keller Nord) einlegen"));
+
+    cards.insert(card1);
+    QTRY_COMPARE(contentOf(card1 + QStringLiteral("/ZEPHASET.DAT")), expected(0));
+    QTRY_VERIFY(cell(0, SeriesColumn::Status).startsWith(QStringLiteral("geschrieben ")));
+    QCOMPARE(label->text(), QStringLiteral("Karte geschrieben \u2013 bitte \u00fcber den "
+                                           "Dateimanager auswerfen und entnehmen"));
+
+    // Taken out and put in again: this card belongs to Keller now.
+    cards.remove(card1);
+    QTRY_COMPARE(label->text(), QStringLiteral("Karte f\u00fcr \u201eBad\u201c (OG) einlegen"));
+    cards.insert(card1);
+    QTRY_COMPARE(label->text(),
+                 QStringLiteral("Diese Karte wurde eben f\u00fcr \u201eKeller\u201c (Keller Nord) "
+                                "beschrieben \u2013 bitte die n\u00e4chste Karte einlegen"));
+    QCOMPARE(contentOf(card1 + QStringLiteral("/ZEPHASET.DAT")), expected(0));
+    cards.remove(card1);
+
+    // Another device's card: asked, declined, left as it was.
+    Questions questions;
+    questions.answer(QStringLiteral("Abbrechen"));
+    cards.insert(card2);
+    QTRY_VERIFY(questions.allAnswered());
+    QCOMPARE(questions.last().title, QStringLiteral("SD-Karte"));
+    QCOMPARE(questions.last().buttons,
+             (QStringList{QStringLiteral("\u00dc&berschreiben"), QStringLiteral("&Abbrechen")}));
+    QCOMPARE(contentOf(card2 + QStringLiteral("/ZEPHASET.DAT")), toBytes(other));
+    QTRY_COMPARE(label->text(), QStringLiteral("Karte f\u00fcr \u201eBad\u201c (OG) einlegen"));
+
+    cards.insert(card3);
+    QTRY_COMPARE(contentOf(card3 + QStringLiteral("/ZEPHASET.DAT")), expected(1));
+    cards.remove(card2);
+    cards.remove(card3);
+    QTRY_COMPARE(label->text(),
+                 QStringLiteral("Karte f\u00fcr \u201eDachboden\u201c (DG) einlegen"));
+
+    // The last card fails: the row says why and the pass stops.
+    setFileStepFault([](FileStep step) { return step == FileStep::Rename ? EIO : 0; });
+    QVERIFY(QFile::remove(card1 + QStringLiteral("/ZEPHASET.DAT")));
+    cards.insert(card1);
+    QTRY_VERIFY(!series->cardPass()->isRunning());
+    QCOMPARE(cell(2, SeriesColumn::Status),
+             QStringLiteral("Der Datentr\u00e4ger meldet einen Ein-/Ausgabefehler."));
+    QVERIFY(!QFile::exists(card1 + QStringLiteral("/ZEPHASET.DAT")));
+    QVERIFY(series->findChild<QPushButton *>(QStringLiteral("buttonWriteCards"))->isEnabled());
+    // The main window's file and list are not the pass's business.
+    QCOMPARE(window->currentFileName(), QString());
+    QVERIFY(window->recentFileList().isEmpty());
+}
+
+// One page per row, in table order, each with its row's name and place.
+void TestSeries::protocolPages()
+{
+    openHouse();
+    const QString pdf = dir->filePath(QStringLiteral("Haus.pdf"));
+    QString offered;
+    ModalDialogs dialogs;
+    dialogs.next<QFileDialog>([&](QFileDialog *dialog) {
+        offered = dialog->selectedFiles().value(0);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    series->findChild<QAction *>(QStringLiteral("actionProtocolPdf"))->trigger();
+    QCOMPARE(offered, pdf);
+    const QString info = runTool(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))), qPrintable(info));
+    for (int page = 1; page <= 3; ++page) {
+        const QString text = runTool(QStringLiteral("pdftotext"),
+                                     {QStringLiteral("-f"), QString::number(page),
+                                      QStringLiteral("-l"), QString::number(page), pdf, "-"});
+        const SeriesRow &row = series->seriesRows().at(page - 1);
+        QVERIFY2(text.contains(row.name) && text.contains(row.place), qPrintable(text));
+    }
+}
+
+KLIMORA_TEST_MAIN(TestSeries)
+#include "tst_series.moc"
