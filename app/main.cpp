@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 #include "app/mainwindow.h"
 #include "app/programlocale.h"
+#include "app/protocolcommand.h"
 #include "app/scalepolicy.h"
 #include "app/toolkitcompat.h"
 
@@ -8,6 +9,12 @@
 
 int main(int argc, char *argv[])
 {
+    // "--help" and "--protokoll" need no window: decided before anything
+    // asks the display.
+    const int windowless = runWindowlessCommand(argc, argv);
+    if (windowless >= 0)
+        return windowless;
+
     prepareScreenScaling();
     prepareWindowSurfaces();
     setProgramLocale();

@@ -1,0 +1,106 @@
+#include "app/protocolcommand.h"
+
+#include "app/settingsstore.h"
+#include "params/filewrite.h"
+#include "params/parameterfile.h"
+#include "params/seriescsv.h"
+#include "report/reportpages.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// A spreadsheet of series is small; anything near this is not one.
+constexpr qint64 MaxSeriesFileSize = 16 * 1024 * 1024;
+
+QString usage()
+{
+    return QStringLiteral(
+        "Aufruf: Klimora-Vuvir [Datei]\n"
+        "        Klimora-Vuvir --protokoll <Serie.csv> <Protokoll.pdf>\n"
+        "        Klimora-Vuvir --help\n"
+        "\n"
+        "  Datei         öffnet eine Parameterdatei (*.dat, ZEPHASET.DAT) oder eine\n"
+        "                Serie (*.csv) im Fenster\n"
+        "  --protokoll   schreibt das Protokoll einer Serie als PDF, eine Seite je\n"
+        "                Zeile, ohne ein Fenster zu öffnen\n"
+        "  --help        zeigt diese Hilfe\n"
+        "\n"
+        "Rückgabewert von --protokoll: 0 geschrieben, 1 Serie nicht lesbar,\n"
+        "2 PDF nicht schreibbar, 3 falsche Argumente.\n");
+}
+
+void print(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+int writeProtocol(const QString &seriesFile, const QString &pdfFile)
+{
+    // The form kept in the settings gives the missing columns and the clock
+    // correction; only read, never written.
+    WindowSettings defaults;
+    defaults.record = toBytes(defaultParameterSet());
+    const ParameterSet form = storedParameterSet(
+        readWindowSettings(settingsFilePath(), defaults).record);
+
+    FileStatus status;
+    const QByteArray bytes = readRegularFile(seriesFile, MaxSeriesFileSize, &status);
+    if (!status.ok()) {
+        print(stderr, QStringLiteral("%1: %2\n")
+                          .arg(QDir::toNativeSeparators(seriesFile), failureReason(status)));
+        return 1;
+    }
+    const SeriesFile series =
+        readSeriesCsv(bytes, QFileInfo(seriesFile).fileName(), seriesRowFromRecord(form));
+    if (!series.ok()) {
+        print(stderr, series.error + QLatin1Char('\n'));
+        return 1;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    QVector<Report::Values> pages;
+    for (const SeriesRow &row : series.rows)
+        pages.append(Report::valuesOf(seriesRowToRecord(row, now.date(), now.time(), form.timeError),
+                                      now, form.timeError));
+    status = writeReportPdf(pdfFile, pages, QStringLiteral("Klimora-Vuvir \u2013 Serie"));
+    if (!status.ok()) {
+        print(stderr, QStringLiteral("%1: %2\n")
+                          .arg(QDir::toNativeSeparators(pdfFile), failureReason(status)));
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace
+
+int runWindowlessCommand(int argc, char *argv[])
+{
+    if (argc < 2)
+        return -1;
+    if (std::strcmp(argv[1], "--help") == 0) {
+        print(stdout, usage());
+        return 0;
+    }
+    if (std::strcmp(argv[1], "--protokoll") != 0)
+        return -1;
+    if (argc != 4) {
+        print(stderr, usage());
+        return 3;
+    }
+    // No window, no display: the toolkit's offscreen platform paints the PDF.
+    // Its notes (say, about a missing runtime folder) are no business of a
+    // script; the outcome is the exit status and the one line on failure.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    int toolkitArgc = 1;
+    QApplication app(toolkitArgc, argv);
+    return writeProtocol(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]));
+}

@@ -1,0 +1,51 @@
+#!/bin/sh
+# protocol-command.sh PROGRAM DATA-FOLDER
+# The windowless options: exit statuses, the PDF's pages, nothing stored,
+# and no display needed.
+set -u
+program=$1
+data=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+unset DISPLAY WAYLAND_DISPLAY
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+mkdir -p "$HOME"
+failed=0
+check() { # what, expected, actual
+    if [ "$2" != "$3" ]; then
+        echo "FAIL: $1: expected $2, got $3"
+        failed=1
+    else
+        echo "ok: $1"
+    fi
+}
+
+"$program" --help >"$work/help" 2>&1
+check "--help exits" 0 $?
+grep -q -- "--protokoll <Serie.csv> <Protokoll.pdf>" "$work/help"
+check "--help names --protokoll" 0 $?
+
+"$program" --protokoll "$data/Haus.csv" "$work/Haus.pdf" 2>"$work/err"
+check "protocol written" 0 $?
+check "one page per row" 3 "$(pdfinfo "$work/Haus.pdf" | sed -n 's/^Pages: *//p')"
+for page in 1 2 3; do
+    pdftotext -f $page -l $page "$work/Haus.pdf" "$work/page$page.txt"
+done
+grep -q "Keller Nord" "$work/page1.txt"; check "page 1 is Keller's" 0 $?
+grep -q "Bad; oben" "$work/page2.txt"; check "page 2 is the quoted name" 0 $?
+grep -q "Dachboden" "$work/page3.txt"; check "page 3 is Dachboden's" 0 $?
+check "nothing said on success" "" "$(cat "$work/err")"
+
+"$program" --protokoll "$data/Falsch.csv" "$work/Falsch.pdf" 2>"$work/err"
+check "unreadable series" 1 $?
+check "refusal names line and column" \
+    "Falsch.csv: Zeile 2, Spalte 3 („min. Temp.“): „kalt“ ist keine Zahl" "$(cat "$work/err")"
+[ -e "$work/Falsch.pdf" ]; check "no PDF for a refused series" 1 $?
+
+"$program" --protokoll "$data/Haus.csv" "$work/fehlt/Haus.pdf" 2>/dev/null
+check "PDF that cannot be written" 2 $?
+"$program" --protokoll "$data/Haus.csv" 2>/dev/null
+check "wrong arguments" 3 $?
+
+[ -e "$XDG_CONFIG_HOME/Veltrix GmbH/Klimora.ini" ]; check "no settings stored" 1 $?
+exit $failed
