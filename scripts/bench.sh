@@ -12,10 +12,10 @@ status=0
 # Tests on: the benchmarks are built with them.
 configure "$BUILD_DIR" -DKLIMORA_BUILD_TESTS=ON -DKLIMORA_BUILD_BENCH=ON -DKLIMORA_QT=5
 cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target bench_advice bench_report \
-    bench_advicemap bench_series bench_startup startup_x11
+    bench_advicemap bench_series bench_protocol bench_startup startup_x11
 
 echo "== Qt 5 =="
-for bench in bench_advice bench_report bench_advicemap bench_series bench_startup; do
+for bench in bench_advice bench_report bench_advicemap bench_series bench_protocol bench_startup; do
     "$BUILD_DIR/bench/$bench" || status=1
 done
 # Inside a session bus, as on a desktop: without one, the toolkit's D-Bus
