@@ -49,8 +49,8 @@ int writeProtocol(const QString &seriesFile, const QString &pdfFile)
     // correction; only read, never written.
     WindowSettings defaults;
     defaults.record = toBytes(defaultParameterSet());
-    const ParameterSet form = storedParameterSet(
-        readWindowSettings(settingsFilePath(), defaults).record);
+    const ParameterSet form =
+        storedParameterSet(readWindowSettings(settingsFilePath(), defaults).record);
 
     FileStatus status;
     const QByteArray bytes = readRegularFile(seriesFile, MaxSeriesFileSize, &status);
@@ -68,8 +68,8 @@ int writeProtocol(const QString &seriesFile, const QString &pdfFile)
     const QDateTime now = QDateTime::currentDateTime();
     QVector<Report::Values> pages;
     for (const SeriesRow &row : series.rows)
-        pages.append(Report::valuesOf(seriesRowToRecord(row, now.date(), now.time(), form.timeError),
-                                      now, form.timeError));
+        pages.append(Report::valuesOf(
+            seriesRowToRecord(row, now.date(), now.time(), form.timeError), now, form.timeError));
     status = writeReportPdf(pdfFile, pages, QStringLiteral("Klimora-Vuvir \u2013 Serie"));
     if (!status.ok()) {
         print(stderr, QStringLiteral("%1: %2\n")

@@ -26,8 +26,8 @@ int main(int argc, char *argv[])
         line.name = QStringLiteral("Raum %1").arg(row);
         line.place = QStringLiteral("Etage %1").arg(row / 20);
         line.minTemp = 10 + row % 10;
-        pages.append(Report::valuesOf(seriesRowToRecord(line, start.date(), start.time(), 0),
-                                      start, 0));
+        pages.append(
+            Report::valuesOf(seriesRowToRecord(line, start.date(), start.time(), 0), start, 0));
     }
     QTemporaryDir dir;
     std::vector<double> seconds;
@@ -45,7 +45,7 @@ int main(int argc, char *argv[])
         size = QFileInfo(target).size();
     }
     std::sort(seconds.begin(), seconds.end());
-    std::printf("bench_protocol: %d pages, %.1f MB, median %.2f s (min %.2f s, max %.2f s)\n",
-                Rows, size / 1e6, seconds[1], seconds.front(), seconds.back());
+    std::printf("bench_protocol: %d pages, %.1f MB, median %.2f s (min %.2f s, max %.2f s)\n", Rows,
+                size / 1e6, seconds[1], seconds.front(), seconds.back());
     return 0;
 }

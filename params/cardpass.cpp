@@ -31,10 +31,10 @@ bool isMountedOn(const QString &folder)
     return !here.isEmpty() && above != folder && here != fileSystemOf(above);
 }
 
-QStringList insertedCards(const QString &remembered)
+QStringList insertedCards(const CardPass::CardSource &source, const QString &remembered)
 {
-    if (cardSource())
-        return cardSource()();
+    if (source)
+        return source();
     QStringList cards = cardVolumes(mountedVolumes());
     if (!cards.contains(remembered) && isMountedOn(remembered))
         cards.append(remembered);
@@ -145,9 +145,11 @@ void CardPass::poll()
     if (polling || state == State::Idle)
         return;
     polling = true;
+    // Copied here, so a test that swaps the source races with no look.
     const QString remembered = session->cardFolder();
-    onWorker([this, remembered] {
-        const QStringList cards = insertedCards(remembered);
+    const CardSource source = cardSource();
+    onWorker([this, source, remembered] {
+        const QStringList cards = insertedCards(source, remembered);
         return std::function<void()>([this, cards] {
             polling = false;
             cardsSeen(cards);

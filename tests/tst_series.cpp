@@ -3,6 +3,7 @@
 #include "params/cardpass.h"
 #include "params/filewrite.h"
 #include "params/parameterfile.h"
+#include "params/presets.h"
 #include "params/seriesclass.h"
 #include "params/seriescsv.h"
 #include "questions.h"
@@ -11,17 +12,21 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMutex>
 #include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QThread>
 #include <QToolButton>
 
 #include <cerrno>
+#include <memory>
 
 namespace {
 
@@ -47,32 +52,41 @@ QString runTool(const QString &program, const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// The cards "inserted" now, as the pass's thread asks for them.
+// The cards "inserted" now, as the pass's thread asks for them. The list
+// outlives this object while a look is still under way.
 class FakeCards
 {
 public:
-    FakeCards()
+    // `delay`: how long each look for cards takes, as on a dead network mount.
+    explicit FakeCards(unsigned long delay = 0) : state(std::make_shared<State>())
     {
-        CardPass::setCardSource([this] {
-            QMutexLocker lock(&mutex);
-            return folders;
+        CardPass::setCardSource([state = state, delay] {
+            QThread::msleep(delay);
+            QMutexLocker lock(&state->mutex);
+            return state->folders;
         });
     }
     ~FakeCards() { CardPass::setCardSource({}); }
+    FakeCards(const FakeCards &) = delete;
+    FakeCards &operator=(const FakeCards &) = delete;
     void insert(const QString &folder)
     {
-        QMutexLocker lock(&mutex);
-        folders.append(folder);
+        QMutexLocker lock(&state->mutex);
+        state->folders.append(folder);
     }
     void remove(const QString &folder)
     {
-        QMutexLocker lock(&mutex);
-        folders.removeAll(folder);
+        QMutexLocker lock(&state->mutex);
+        state->folders.removeAll(folder);
     }
 
 private:
-    QMutex mutex;
-    QStringList folders;
+    struct State
+    {
+        QMutex mutex;
+        QStringList folders;
+    };
+    std::shared_ptr<State> state;
 };
 
 const QByteArray houseCsv = "\xef\xbb\xbfGer\xc3\xa4tename;Standort;Intervall;min. Temp.\r\n"
@@ -96,6 +110,9 @@ private slots:
     void refusedFileLeavesTable();
     void passOverThreeCards();
     void protocolPages();
+    void slowCardsKeepWindowResponsive();
+    void rowFromPreset();
+    void projectFiles();
 
 private:
     QTableWidget *table() const
@@ -340,6 +357,97 @@ void TestSeries::protocolPages()
         const SeriesRow &row = series->seriesRows().at(page - 1);
         QVERIFY2(text.contains(row.name) && text.contains(row.place), qPrintable(text));
     }
+}
+
+// Looking for cards takes two seconds each time: the window goes on
+// answering meanwhile, since the looking happens on the pass's own thread.
+void TestSeries::slowCardsKeepWindowResponsive()
+{
+    FakeCards cards(2000);
+    series->findChild<QPushButton *>(QStringLiteral("buttonWriteCards"))->click();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    while (clock.elapsed() < 2500) {
+        QTest::qWait(10);
+        longest = qMax(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    }
+    series->findChild<QPushButton *>(QStringLiteral("buttonStopPass"))->click();
+    QVERIFY2(longest < 1000,
+             qPrintable(QStringLiteral("the window stood still for %1 ms").arg(longest)));
+}
+
+// "Zeile hinzufügen" starts a row from a preset, name and place empty.
+void TestSeries::rowFromPreset()
+{
+    auto *presets = window->findChild<PresetStore *>();
+    QVERIFY(presets);
+    ParameterSet bath = defaultParameterSet();
+    bath.minTemp = 2100;
+    bath.interval = 600;
+    presets->save(QStringLiteral("Bad"), bath);
+    QMenu *menu = series->findChild<QToolButton *>(QStringLiteral("buttonAddRow"))->menu();
+    QCOMPARE(menu->actions().size(), 1);
+    QCOMPARE(menu->actions().first()->text(), QStringLiteral("Bad"));
+    menu->actions().first()->trigger();
+    QCOMPARE(table()->rowCount(), 2);
+    QCOMPARE(cell(1, SeriesColumn::MinTemp), QStringLiteral("21"));
+    QCOMPARE(cell(1, SeriesColumn::Interval), QStringLiteral("0:10:00"));
+    QCOMPARE(cell(1, SeriesColumn::Name), QString());
+}
+
+// One project file per row, named after its place; two rows of one name
+// are refused before anything is written.
+void TestSeries::projectFiles()
+{
+    openHouse();
+    const QString folder = dir->filePath(QStringLiteral("projekte"));
+    QVERIFY(QDir().mkpath(folder));
+    const auto chooseFolder = [&](ModalDialogs &dialogs) {
+        dialogs.next<QFileDialog>([folder](QFileDialog *dialog) {
+            // Typed, as a user can: selectFile() would load the folder later.
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(folder);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+    };
+    edit(2, SeriesColumn::Place, QStringLiteral("OG"));
+    {
+        ModalDialogs dialogs;
+        Questions questions;
+        chooseFolder(dialogs);
+        questions.answer(QStringLiteral("OK"));
+        series->findChild<QAction *>(QStringLiteral("actionProjectFiles"))->trigger();
+        QCOMPARE(
+            questions.last().text,
+            QStringLiteral("Zeile 2 und Zeile 3 erg\u00e4ben dieselbe Datei \u201eOG.dat\u201c."));
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
+
+    edit(2, SeriesColumn::Place, QStringLiteral("DG"));
+    writeContent(folder + QStringLiteral("/DG.dat"), QByteArray(512, 'x'));
+    {
+        ModalDialogs dialogs;
+        Questions questions;
+        chooseFolder(dialogs);
+        questions.answer(QStringLiteral("Nein"));
+        series->findChild<QAction *>(QStringLiteral("actionProjectFiles"))->trigger();
+    }
+    QCOMPARE(contentOf(folder + QStringLiteral("/DG.dat")), QByteArray(512, 'x'));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("DG.dat")});
+    {
+        ModalDialogs dialogs;
+        Questions questions;
+        chooseFolder(dialogs);
+        questions.answer(QStringLiteral("Ja"));
+        series->findChild<QAction *>(QStringLiteral("actionProjectFiles"))->trigger();
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::Files),
+             (QStringList{"DG.dat", "Keller Nord.dat", "OG.dat"}));
+    ParameterSet read = zeroParameterSet();
+    QVERIFY(readParameterFile(folder + QStringLiteral("/DG.dat"), &read).ok());
+    QCOMPARE(readLatin1(read.name, Record::NameWidth), QStringLiteral("Dachboden"));
 }
 
 KLIMORA_TEST_MAIN(TestSeries)
