@@ -13,7 +13,8 @@ install_packages "${TEST_PACKAGES[@]}"
 
 DOCS="$ROOT/docs"
 MAIN_TITLE="Klimora-Vuvir V 2.1"
-SHOTS=(shot_main_window shot_simulation_docked shot_menu_datei shot_report shot_about shot_advice_map)
+SHOTS=(shot_main_window shot_simulation_docked shot_menu_datei shot_report shot_about shot_advice_map
+    shot_series)
 
 if [ -z "${PROGRAM:-}" ]; then
     if [ -f "$BUILD_DIR/CMakeCache.txt" ]; then
@@ -180,6 +181,26 @@ shot_advice_map() {
     shoot_window "$map" advice-map.png
     keys "$map" Escape
     wait_gone "Lüftungskarte"
+}
+
+shot_series() {
+    # "Se&rie…" in "Datei", the six rooms of docs/Haus.csv by Ctrl+O, then
+    # "&Karten schreiben": the window asks for the first card.
+    keys "$main" alt+d
+    wait_menu
+    xdotool key r
+    local series
+    series=$(wait_window "Serie — $MAIN_TITLE")
+    keys "$series" ctrl+o
+    keys "$(wait_window "Serie öffnen")" ctrl+a
+    xdotool type --delay 5 "$ROOT/docs/Haus.csv"
+    xdotool key Return
+    series=$(wait_window "Haus.csv — Serie — $MAIN_TITLE")
+    keys "$series" alt+k
+    settle
+    shoot_window "$series" series.png
+    keys "$series" alt+a ctrl+w
+    wait_gone "Haus.csv — Serie — $MAIN_TITLE"
 }
 
 "$PROGRAM" &
