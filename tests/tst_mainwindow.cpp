@@ -260,7 +260,7 @@ void TestMainWindow::fileMenuMnemonics()
                                                   action->text() + QStringLiteral(": ") + key));
         taken.insert(key, action->text());
     }
-    QCOMPARE(taken.value(QKeySequence(Qt::ALT | Qt::Key_P).toString()),
+    QCOMPARE(taken.value(QKeySequence(QStringLiteral("Alt+P")).toString()),
              QStringLiteral("Exportiere &PDF"));
 
     QString opened;
