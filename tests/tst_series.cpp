@@ -113,6 +113,7 @@ private slots:
     void slowCardsKeepWindowResponsive();
     void rowFromPreset();
     void projectFiles();
+    void seriesOnCommandLine();
 
 private:
     QTableWidget *table() const
@@ -448,6 +449,21 @@ void TestSeries::projectFiles()
     ParameterSet read = zeroParameterSet();
     QVERIFY(readParameterFile(folder + QStringLiteral("/DG.dat"), &read).ok());
     QCOMPARE(readLatin1(read.name, Record::NameWidth), QStringLiteral("Dachboden"));
+}
+
+// A series named on the command line (any case of ".csv") opens in the
+// series window; the main form stays as it was.
+void TestSeries::seriesOnCommandLine()
+{
+    const QString file = dir->filePath(QStringLiteral("Haus.CSV"));
+    writeContent(file, houseCsv);
+    const ParameterSet before = window->parameters();
+    window->openCommandLineFile({QFile::encodeName(file)});
+    QCOMPARE(series->currentFile(), file);
+    QCOMPARE(table()->rowCount(), 3);
+    QVERIFY(series->isVisible());
+    QCOMPARE(window->currentFileName(), QString());
+    QCOMPARE(toBytes(window->parameters()), toBytes(before));
 }
 
 KLIMORA_TEST_MAIN(TestSeries)
