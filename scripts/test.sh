@@ -6,8 +6,8 @@
 # (build/, shared with run.sh); the whole suite against Qt 6 (build-qt6/).
 # The suites run one after the other; while one runs, the next folder is
 # built behind it on what processor time the suite leaves. Arguments go to
-# each ctest run, e.g. -R NAME. The benchmarks are built here and run by
-# scripts/bench.sh.
+# each ctest run, e.g. -R NAME. The benchmarks are built here (Qt 5) and run
+# by scripts/bench.sh.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_packages "${TEST_PACKAGES[@]}"
@@ -99,14 +99,17 @@ sanitizer_build() {
 }
 qt5_build() {
     # Tests explicitly on: run.sh may have configured the same folder without.
+    # The tests' own code at -O1 compiles in two thirds of the time; the
+    # program's code, which run.sh starts from here, stays at -O3.
     configure_and_build "$BUILD_DIR" -DKLIMORA_BUILD_TESTS=ON -DKLIMORA_BUILD_BENCH=ON \
-        -DKLIMORA_WERROR=ON -DKLIMORA_QT=5
+        -DKLIMORA_WERROR=ON -DKLIMORA_TEST_OPTIMIZATION=-O1 -DKLIMORA_QT=5
 }
 qt6_build() {
-    # The tests' own code at -O1 compiles in two thirds of the time; the
-    # program's code stays at -O3.
-    configure_and_build "$BUILD_DIR_QT6" -DKLIMORA_BUILD_TESTS=ON -DKLIMORA_BUILD_BENCH=ON \
-        -DKLIMORA_WERROR=ON -DKLIMORA_TEST_OPTIMIZATION=-O1 -DKLIMORA_QT=6
+    # Here the build has to compile and its suite pass; nobody starts this
+    # program, so all of it is built at -O1, and the benchmarks, which
+    # scripts/bench.sh builds for itself, not at all.
+    configure_and_build "$BUILD_DIR_QT6" -DKLIMORA_BUILD_TESTS=ON -DKLIMORA_BUILD_BENCH=OFF \
+        -DKLIMORA_WERROR=ON "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG" -DKLIMORA_QT=6
 }
 fuzz() {
     # The target writes each input to a file and reads it back; on a disk
