@@ -22,7 +22,7 @@ done
 # library starts a bus on the fly and the figures mean little.
 dbus-run-session -- "$BUILD_DIR/bench/startup_x11" "$@" || status=1
 
-# test.sh builds this folder at -O1; the figures are taken at the release
+# test.sh builds this folder unoptimised; the figures are taken at the release
 # build's own -O3.
 configure "$BUILD_DIR_QT6" -DKLIMORA_BUILD_TESTS=ON -DKLIMORA_BUILD_BENCH=ON -DKLIMORA_QT=6 \
     "-DCMAKE_CXX_FLAGS_RELEASE=-O3 -DNDEBUG"

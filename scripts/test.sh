@@ -99,17 +99,19 @@ sanitizer_build() {
 }
 qt5_build() {
     # Tests explicitly on: run.sh may have configured the same folder without.
-    # The tests' own code at -O1 compiles in two thirds of the time; the
-    # program's code, which run.sh starts from here, stays at -O3.
+    # The tests' own code, which mostly waits for the program, unoptimised:
+    # it compiles in half the time. The program's code, which run.sh starts
+    # from here, stays at -O3.
     configure_and_build "$BUILD_DIR" -DKLIMORA_BUILD_TESTS=ON -DKLIMORA_BUILD_BENCH=ON \
-        -DKLIMORA_WERROR=ON -DKLIMORA_TEST_OPTIMIZATION=-O1 -DKLIMORA_QT=5
+        -DKLIMORA_WERROR=ON -DKLIMORA_TEST_OPTIMIZATION=-O0 -DKLIMORA_QT=5
 }
 qt6_build() {
     # Here the build has to compile and its suite pass; nobody starts this
-    # program, so all of it is built at -O1, and the benchmarks, which
-    # scripts/bench.sh builds for itself, not at all.
+    # program, so none of it is optimised (the sanitizer build shows the
+    # suite is quick so), and the benchmarks, which scripts/bench.sh builds
+    # for itself, are left out.
     configure_and_build "$BUILD_DIR_QT6" -DKLIMORA_BUILD_TESTS=ON -DKLIMORA_BUILD_BENCH=OFF \
-        -DKLIMORA_WERROR=ON "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG" -DKLIMORA_QT=6
+        -DKLIMORA_WERROR=ON "-DCMAKE_CXX_FLAGS_RELEASE=-O0 -DNDEBUG" -DKLIMORA_QT=6
 }
 fuzz() {
     # The target writes each input to a file and reads it back; on a disk
