@@ -221,6 +221,7 @@ void CardPass::examined(const QString &folder, Content content, const QByteArray
     const QString holds = content == Content::Empty      ? tr("leer")
                           : content == Content::NoRecord ? tr("keine Konfiguration")
                                                          : deviceOf(onCard);
+    emit cardFound(folder, holds);
     for (const auto &written : writtenBytes) {
         if (content == Content::Record && written.first == bytes) {
             spent.insert(folder);

@@ -66,6 +66,8 @@ public:
 
 signals:
     void messageChanged(const QString &text);
+    // A card came: what it holds ("leer", "keine Konfiguration", „Bad“ (OG)).
+    void cardFound(const QString &folder, const QString &holds);
     void rowWritten(int row, const QDateTime &at);
     void rowFailed(int row, const QString &reason);
     void finished();

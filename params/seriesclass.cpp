@@ -90,6 +90,11 @@ SeriesClass::SeriesClass(FileSession *session, PresetStore *presets,
         },
         [this](int row) { return deviceLabel(rows.value(row)); });
     connect(pass, &CardPass::messageChanged, ui.labelPass, &QLabel::setText);
+    // What the card held stays in view while it is written and ejected.
+    connect(pass, &CardPass::cardFound, this, [this](const QString &folder, const QString &holds) {
+        statusBar()->showMessage(tr("Karte in %1: %2").arg(QDir::toNativeSeparators(folder), holds),
+                                 30000);
+    });
     connect(pass, &CardPass::rowWritten, this, &SeriesClass::passRowWritten);
     connect(pass, &CardPass::rowFailed, this, &SeriesClass::passRowFailed);
     connect(pass, &CardPass::finished, this, [this] {

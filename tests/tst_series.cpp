@@ -290,6 +290,8 @@ void TestSeries::passOverThreeCards()
 
     cards.insert(card1);
     QTRY_COMPARE(contentOf(card1 + QStringLiteral("/ZEPHASET.DAT")), expected(0));
+    QCOMPARE(series->statusBar()->currentMessage(),
+             QStringLiteral("Karte in ") + card1 + QStringLiteral(": leer"));
     QTRY_VERIFY(cell(0, SeriesColumn::Status).startsWith(QStringLiteral("geschrieben ")));
     QCOMPARE(label->text(), QStringLiteral("Karte geschrieben \u2013 bitte \u00fcber den "
                                            "Dateimanager auswerfen und entnehmen"));
@@ -313,6 +315,9 @@ void TestSeries::passOverThreeCards()
     QCOMPARE(questions.last().buttons,
              (QStringList{QStringLiteral("\u00dc&berschreiben"), QStringLiteral("&Abbrechen")}));
     QCOMPARE(contentOf(card2 + QStringLiteral("/ZEPHASET.DAT")), toBytes(other));
+    QCOMPARE(series->statusBar()->currentMessage(),
+             QStringLiteral("Karte in ") + card2 + QStringLiteral(": \u201eNachbar\u201c (") +
+                 readLatin1(other.place, Record::PlaceWidth) + QLatin1Char(')'));
     QTRY_COMPARE(label->text(), QStringLiteral("Karte f\u00fcr \u201eBad\u201c (OG) einlegen"));
 
     cards.insert(card3);
