@@ -16,9 +16,6 @@
 
 namespace {
 
-// A spreadsheet of series is small; anything near this is not one.
-constexpr qint64 MaxSeriesFileSize = 16 * 1024 * 1024;
-
 QString usage()
 {
     return QStringLiteral(
@@ -53,14 +50,7 @@ int writeProtocol(const QString &seriesFile, const QString &pdfFile)
         storedParameterSet(readWindowSettings(settingsFilePath(), defaults).record);
 
     FileStatus status;
-    const QByteArray bytes = readRegularFile(seriesFile, MaxSeriesFileSize, &status);
-    if (!status.ok()) {
-        print(stderr, QStringLiteral("%1: %2\n")
-                          .arg(QDir::toNativeSeparators(seriesFile), failureReason(status)));
-        return 1;
-    }
-    const SeriesFile series =
-        readSeriesCsv(bytes, QFileInfo(seriesFile).fileName(), seriesRowFromRecord(form));
+    const SeriesFile series = readSeriesFile(seriesFile, seriesRowFromRecord(form), &status);
     if (!series.ok()) {
         print(stderr, series.error + QLatin1Char('\n'));
         return 1;
@@ -68,8 +58,7 @@ int writeProtocol(const QString &seriesFile, const QString &pdfFile)
     const QDateTime now = QDateTime::currentDateTime();
     QVector<Report::Values> pages;
     for (const SeriesRow &row : series.rows)
-        pages.append(Report::valuesOf(
-            seriesRowToRecord(row, now.date(), now.time(), form.timeError), now, form.timeError));
+        pages.append(Report::seriesPage(row, now, form.timeError));
     status = writeReportPdf(pdfFile, pages, QStringLiteral("Klimora-Vuvir \u2013 Serie"));
     if (!status.ok()) {
         print(stderr, QStringLiteral("%1: %2\n")

@@ -41,16 +41,6 @@ QStringList insertedCards(const CardPass::CardSource &source, const QString &rem
     return cards;
 }
 
-QString deviceOf(const ParameterSet &record)
-{
-    const QString name = readLatin1(record.name, Record::NameWidth);
-    const QString place = readLatin1(record.place, Record::PlaceWidth);
-    QString text = QStringLiteral("\u201e") + name + QStringLiteral("\u201c");
-    if (!place.isEmpty())
-        text += QStringLiteral(" (") + place + QLatin1Char(')');
-    return text;
-}
-
 } // namespace
 
 void CardPass::setCardSource(CardSource source)
@@ -220,7 +210,7 @@ void CardPass::examined(const QString &folder, Content content, const QByteArray
     fromBytes(bytes, &onCard);
     const QString holds = content == Content::Empty      ? tr("leer")
                           : content == Content::NoRecord ? tr("keine Konfiguration")
-                                                         : deviceOf(onCard);
+                                                         : deviceLabel(onCard);
     emit cardFound(folder, holds);
     for (const auto &written : writtenBytes) {
         if (content == Content::Record && written.first == bytes) {

@@ -67,6 +67,20 @@ QString windowTitleFor(const QString &path, bool changed)
     return name + QLatin1String("[*]") + card + QStringLiteral(" \u2014 ") + programTitle;
 }
 
+QString deviceLabel(const QString &name, const QString &place)
+{
+    QString text = QStringLiteral("\u201e") + name + QStringLiteral("\u201c");
+    if (!place.isEmpty())
+        text += QStringLiteral(" (") + place + QLatin1Char(')');
+    return text;
+}
+
+QString deviceLabel(const ParameterSet &record)
+{
+    return deviceLabel(readLatin1(record.name, Record::NameWidth),
+                       readLatin1(record.place, Record::PlaceWidth));
+}
+
 bool sameDevice(const ParameterSet &a, const ParameterSet &b)
 {
     return fieldBytes(a.name, Record::NameWidth) == fieldBytes(b.name, Record::NameWidth) &&

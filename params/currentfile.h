@@ -19,6 +19,11 @@ bool isCardFile(const QString &path);
 // once `changed`, and nothing while the form is as it started.
 QString windowTitleFor(const QString &path, bool changed = false);
 
+// A device as the program names it: „Keller“ (Keller Nord), or only the
+// name when there is no place.
+QString deviceLabel(const QString &name, const QString &place);
+QString deviceLabel(const ParameterSet &record);
+
 // Name and place compared as the record's Latin-1 fields.
 bool sameDevice(const ParameterSet &a, const ParameterSet &b);
 

@@ -16,17 +16,6 @@
 
 namespace {
 
-// „Keller“ (Keller Nord), or only the name when there is no place.
-QString deviceText(const ParameterSet &record)
-{
-    const QString name = readLatin1(record.name, Record::NameWidth);
-    const QString place = readLatin1(record.place, Record::PlaceWidth);
-    QString text = QStringLiteral("\u201e") + name + QStringLiteral("\u201c");
-    if (!place.isEmpty())
-        text += QStringLiteral(" (") + place + QLatin1Char(')');
-    return text;
-}
-
 // `record` with the start of `other`: what a comparison that leaves the
 // start out compares.
 ParameterSet withStartOf(ParameterSet record, const ParameterSet &other)
@@ -200,7 +189,7 @@ FileSession::CardAnswer FileSession::askCardOverwrite(const QString &file,
     const int answer =
         showMessage(window, QMessageBox::Warning, tr("SD-Karte"),
                     tr("Auf der Karte %1 steht die Konfiguration für %2.\nMit %3 überschreiben?")
-                        .arg(shown, deviceText(onCard), deviceText(form)),
+                        .arg(shown, deviceLabel(onCard), deviceLabel(form)),
                     buttons, cancel, cancel, details);
     if (answer == 0)
         return CardAnswer::Overwrite;
@@ -246,8 +235,8 @@ QString FileSession::writtenText(const QString &file, const ParameterSet &record
 {
     const QString shown = QDir::toNativeSeparators(file);
     return isCardFile(file)
-               ? tr("%1 auf SD-Karte geschrieben und geprüft: %2").arg(deviceText(record), shown)
-               : tr("%1 gespeichert: %2").arg(deviceText(record), shown);
+               ? tr("%1 auf SD-Karte geschrieben und geprüft: %2").arg(deviceLabel(record), shown)
+               : tr("%1 gespeichert: %2").arg(deviceLabel(record), shown);
 }
 
 QString FileSession::pdfWrittenText(const QString &file, const ParameterSet &record)
@@ -258,7 +247,7 @@ QString FileSession::pdfWrittenText(const QString &file, const ParameterSet &rec
 
 QString FileSession::openedText(const QString &file, const ParameterSet &record)
 {
-    return tr("Geöffnet: %1 – %2").arg(QDir::toNativeSeparators(file), deviceText(record));
+    return tr("Geöffnet: %1 – %2").arg(QDir::toNativeSeparators(file), deviceLabel(record));
 }
 
 QString FileSession::cardMissingText(const QString &file)

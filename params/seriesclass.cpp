@@ -27,16 +27,6 @@
 namespace {
 
 const QString programTitle = QStringLiteral("Klimora-Vuvir V 2.1");
-// A series is a small file; a spreadsheet of many thousand rows is not one.
-constexpr qint64 MaxSeriesFileSize = 16 * 1024 * 1024;
-
-QString deviceLabel(const SeriesRow &row)
-{
-    QString text = QStringLiteral("\u201e") + row.name + QStringLiteral("\u201c");
-    if (!row.place.isEmpty())
-        text += QStringLiteral(" (") + row.place + QLatin1Char(')');
-    return text;
-}
 
 } // namespace
 
@@ -88,7 +78,10 @@ SeriesClass::SeriesClass(FileSession *session, PresetStore *presets,
             return seriesRowToRecord(rows.value(row), start.date(), start.time(),
                                      this->mainForm().timeError);
         },
-        [this](int row) { return deviceLabel(rows.value(row)); });
+        [this](int row) {
+            const SeriesRow line = rows.value(row);
+            return deviceLabel(line.name, line.place);
+        });
     connect(pass, &CardPass::messageChanged, ui.labelPass, &QLabel::setText);
     // What the card held stays in view while it is written and ejected.
     connect(pass, &CardPass::cardFound, this, [this](const QString &folder, const QString &holds) {
@@ -344,13 +337,11 @@ void SeriesClass::s_openSeries()
 bool SeriesClass::openFile(const QString &file)
 {
     FileStatus status;
-    const QByteArray bytes = readRegularFile(file, MaxSeriesFileSize, &status);
+    const SeriesFile read = readSeriesFile(file, seriesRowFromRecord(mainForm()), &status);
     if (!status.ok()) {
         showFileError(this, tr("Die Serie konnte nicht gelesen werden."), file, status);
         return false;
     }
-    const SeriesFile read =
-        readSeriesCsv(bytes, QFileInfo(file).fileName(), seriesRowFromRecord(mainForm()));
     if (!read.ok()) {
         showMessage(this, QMessageBox::Critical, tr("Fehler"), read.error,
                     {standardButton(QMessageBox::Ok)}, 0, 0, QDir::toNativeSeparators(file));
@@ -423,10 +414,7 @@ QVector<Report::Values> SeriesClass::protocolPages() const
     const int timeError = mainForm().timeError;
     QVector<Report::Values> pages;
     for (int row = 0; row < rows.size(); ++row) {
-        const QDateTime start = startOf(row);
-        pages.append(
-            Report::valuesOf(seriesRowToRecord(rows.at(row), start.date(), start.time(), timeError),
-                             start, timeError));
+        pages.append(Report::seriesPage(rows.at(row), startOf(row), timeError));
     }
     return pages;
 }

@@ -1,6 +1,10 @@
 #include "params/seriescsv.h"
 
+#include "params/filewrite.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -345,4 +349,18 @@ QByteArray writeSeriesCsv(const QVector<SeriesRow> &rows, const QStringList &sta
         text += lineEnd;
     }
     return QByteArray(ByteOrderMark) + text.toUtf8();
+}
+
+SeriesFile readSeriesFile(const QString &path, const SeriesRow &templateRow, FileStatus *status)
+{
+    // A series is a small file; a spreadsheet of many thousand rows is not one.
+    constexpr qint64 MaxSeriesFileSize = 16 * 1024 * 1024;
+    const QByteArray bytes = readRegularFile(path, MaxSeriesFileSize, status);
+    if (!status->ok()) {
+        SeriesFile refused;
+        refused.error =
+            QDir::toNativeSeparators(path) + QStringLiteral(": ") + failureReason(*status);
+        return refused;
+    }
+    return readSeriesCsv(bytes, QFileInfo(path).fileName(), templateRow);
 }

@@ -5,6 +5,7 @@
 // fields, decimal commas, a header row with the columns' titles. Plain
 // code: no widget headers.
 
+#include "params/filefailure.h"
 #include "params/seriestable.h"
 
 #include <QByteArray>
@@ -33,6 +34,12 @@ struct SeriesFile
 // the header being line 1; `fileName` starts the refusal.
 SeriesFile readSeriesCsv(const QByteArray &bytes, const QString &fileName,
                          const SeriesRow &templateRow);
+
+// The series at `path`: read without blocking (only a regular file, at
+// most a size no spreadsheet of rooms reaches), then as readSeriesCsv with
+// the file's name. When the file itself cannot be read, `status` says why
+// and `error` is "<path>: <reason>".
+SeriesFile readSeriesFile(const QString &path, const SeriesRow &templateRow, FileStatus *status);
 
 // UTF-8 with a byte-order mark, CRLF after every line, the status of each
 // row (as many as there are rows, or none) in the last column.

@@ -77,6 +77,12 @@ Values valuesOf(const ParameterSet &record, const QDateTime &start, int timeCorr
     return values;
 }
 
+Values seriesPage(const SeriesRow &row, const QDateTime &start, int timeCorrection)
+{
+    return valuesOf(seriesRowToRecord(row, start.date(), start.time(), timeCorrection), start,
+                    timeCorrection);
+}
+
 QVector<Item> pageItems(const Values &v)
 {
     const QString celsius = tr(" °C");

@@ -7,6 +7,7 @@
 
 #include "params/filefailure.h"
 #include "params/parameterset.h"
+#include "params/seriestable.h"
 
 #include <QDateTime>
 #include <QPoint>
@@ -78,6 +79,10 @@ struct Item
 // A record's values as the report shows them, with the start and clock
 // correction the page is to print (the form's editors' formats).
 Values valuesOf(const ParameterSet &record, const QDateTime &start, int timeCorrection);
+
+// The page of a series' row, with the start and clock correction its card
+// was (or is to be) given.
+Values seriesPage(const SeriesRow &row, const QDateTime &start, int timeCorrection);
 
 // Everything on the page, in painting order.
 QVector<Item> pageItems(const Values &values);
