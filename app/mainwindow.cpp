@@ -25,6 +25,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <QScrollArea>
 #include <csignal>
@@ -121,12 +122,7 @@ MainWindow::MainWindow()
     auto *actionSeries = new QAction(tr("Se&rie…"), this);
     actionSeries->setObjectName(QStringLiteral("actionSeries"));
     ui.menuText->insertAction(ui.actionSave, actionSeries);
-    connect(actionSeries, &QAction::triggered, this, [this] {
-        SeriesClass *window = seriesWindow();
-        window->show();
-        window->raise();
-        window->activateWindow();
-    });
+    connect(actionSeries, &QAction::triggered, this, [this] { seriesWindow()->bringForward(); });
     presets = new PresetStore(this);
     ui.menuText->insertMenu(ui.actionSave,
                             new PresetMenu(
@@ -204,6 +200,9 @@ void MainWindow::openCommandLineFile(const QList<QByteArray> &arguments)
         SeriesClass *window = seriesWindow();
         window->show();
         window->openFile(start.path);
+        // Named at start, it belongs in front: once the event loop runs,
+        // after the main window took the keyboard from the simulation window.
+        QTimer::singleShot(0, window, &SeriesClass::bringForward);
     } else if (!start.path.isEmpty()) {
         openProjectFile(start.path);
     }

@@ -114,6 +114,13 @@ SeriesClass::SeriesClass(FileSession *session, PresetStore *presets,
 
 SeriesClass::~SeriesClass() = default;
 
+void SeriesClass::bringForward()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
 void SeriesClass::fillPresetMenu()
 {
     QMenu *menu = ui.buttonAddRow->menu();

@@ -33,6 +33,9 @@ public:
                 QWidget *parent);
     ~SeriesClass() override;
 
+    // Shown, on top and with the keyboard.
+    void bringForward();
+
     // Reads `path`, or says in an error box why not; the table is left as
     // it was then.
     bool openFile(const QString &path);
