@@ -1,5 +1,6 @@
 #include "app/latin1validator.h"
 
+#include "params/formlimits.h"
 #include "params/parameterset.h"
 
 #include <QLineEdit>
@@ -43,11 +44,7 @@ void Latin1Validator::watch(QLineEdit *edit, const QString &label,
     edit->setValidator(validator);
     connect(validator, &Latin1Validator::inputAltered, edit,
             [label, validator, note](bool cut, bool replaced) {
-                QStringList notes;
-                if (cut)
-                    notes << tr("höchstens %1 Zeichen").arg(validator->length());
-                if (replaced)
-                    notes << tr("Zeichen, die das Gerät nicht zeigen kann, werden zu „?“");
-                note(label + QStringLiteral(": ") + notes.join(QStringLiteral("; ")));
+                note(label + QStringLiteral(": ") +
+                     textFieldNote(validator->length(), cut, replaced));
             });
 }

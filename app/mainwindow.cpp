@@ -124,14 +124,13 @@ MainWindow::MainWindow()
     ui.menuText->insertAction(ui.actionSave, actionSeries);
     connect(actionSeries, &QAction::triggered, this, [this] { seriesWindow()->bringForward(); });
     presets = new PresetStore(this);
-    ui.menuText->insertMenu(ui.actionSave,
-                            new PresetMenu(
-                                presets, session, [this] { return valuesToRecord(formValues()); },
-                                [this](const ParameterSet &record) {
-                                    params = record;
-                                    recordToForm();
-                                },
-                                this));
+    ui.menuText->insertMenu(ui.actionSave, new PresetMenu(
+                                               presets, session, [this] { return formRecord(); },
+                                               [this](const ParameterSet &record) {
+                                                   params = record;
+                                                   recordToForm();
+                                               },
+                                               this));
     connect(actionNew, &QAction::triggered, this, &MainWindow::s_newProject);
 
     // The form's own title is only the start; from now on it names the file.
@@ -170,7 +169,7 @@ MainWindow::~MainWindow()
 
 bool MainWindow::isFormModified() const
 {
-    return session->isModified(valuesToRecord(formValues()));
+    return session->isModified(formRecord());
 }
 
 const QStringList &MainWindow::recentFileList() const
@@ -180,7 +179,7 @@ const QStringList &MainWindow::recentFileList() const
 
 void MainWindow::s_updateTitle()
 {
-    const ParameterSet form = valuesToRecord(formValues());
+    const ParameterSet form = formRecord();
     setWindowTitle(session->windowTitle(form));
     setWindowModified(session->isModified(form));
 }
@@ -213,7 +212,7 @@ SeriesClass *MainWindow::seriesWindow()
     // Built on first use, like the advice map: most runs never open it.
     if (!series)
         series = new SeriesClass(
-            session, presets, [this] { return valuesToRecord(formValues()); }, this);
+            session, presets, [this] { return formRecord(); }, this);
     return series;
 }
 

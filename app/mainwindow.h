@@ -18,7 +18,11 @@ class QScrollArea;
 class SeriesClass;
 class SimulationClass;
 class WindowDocking;
-struct FormValues;
+struct LoggerSettings;
+struct LoggerStart;
+namespace Report {
+struct Page;
+}
 
 class MainWindow : public QMainWindow
 {
@@ -42,6 +46,8 @@ public:
     const ParameterSet &parameters() const { return params; }
     const QString &currentProjectDir() const { return projectDir; }
     const QString &currentFileName() const { return fileName; }
+    // The form as the report prints it, the start as its editors show it.
+    Report::Page reportPage() const;
     SimulationClass *simulationWindow() const { return simulation; }
     // Null until the advice map is first opened.
     AdviceMapClass *adviceMapWindow() const { return adviceMap; }
@@ -88,7 +94,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    FormValues formValues() const;
+    LoggerSettings formSettings() const;
+    LoggerStart formStart() const;
+    // The form as the record a write would take.
+    ParameterSet formRecord() const;
     // A limit slider's value on its display and in the simulation window.
     void showLimit(int index, QLCDNumber *lcd, double shown, int value);
     // Remembers the form as it is now as the state that needs no saving.

@@ -3,6 +3,7 @@
 #include "app/settingsstore.h"
 #include "params/filewrite.h"
 #include "params/parameterfile.h"
+#include "params/recordvalues.h"
 #include "params/seriescsv.h"
 #include "report/reportpages.h"
 
@@ -56,9 +57,9 @@ int writeProtocol(const QString &seriesFile, const QString &pdfFile)
         return 1;
     }
     const QDateTime now = QDateTime::currentDateTime();
-    QVector<Report::Values> pages;
-    for (const SeriesRow &row : series.rows)
-        pages.append(Report::seriesPage(row, now, form.timeError));
+    QVector<Report::Page> pages;
+    for (const LoggerSettings &row : series.rows)
+        pages.append(Report::pageOf(row, now, form.timeError));
     status = writeReportPdf(pdfFile, pages, QStringLiteral("Klimora-Vuvir \u2013 Serie"));
     if (!status.ok()) {
         print(stderr, QStringLiteral("%1: %2\n")

@@ -79,8 +79,7 @@ void MainWindow::readSettings()
     markFormUnchanged();
     session->setCardFolder(settings.cardDir);
     presets->setStored(settings.presets);
-    const QString note =
-        session->restoreCurrent(settings.currentFile, valuesToRecord(formValues()));
+    const QString note = session->restoreCurrent(settings.currentFile, formRecord());
     if (!note.isEmpty())
         showStatusNote(note);
     s_updateTitle();

@@ -20,14 +20,13 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     constexpr int Rows = 500;
     const QDateTime start(QDate(2026, 12, 18), QTime(9, 30));
-    QVector<Report::Values> pages;
+    QVector<Report::Page> pages;
     for (int row = 0; row < Rows; ++row) {
-        SeriesRow line = seriesRowFromRecord(defaultParameterSet());
+        LoggerSettings line = seriesRowFromRecord(defaultParameterSet());
         line.name = QStringLiteral("Raum %1").arg(row);
         line.place = QStringLiteral("Etage %1").arg(row / 20);
         line.minTemp = 10 + row % 10;
-        pages.append(
-            Report::valuesOf(seriesRowToRecord(line, start.date(), start.time(), 0), start, 0));
+        pages.append(Report::pageOf(line, start, 0));
     }
     QTemporaryDir dir;
     std::vector<double> seconds;

@@ -59,7 +59,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return 2;
     }
-    SeriesRow templateRow;
+    LoggerSettings templateRow;
 
     std::vector<double> inMemory;
     std::vector<double> withFiles;

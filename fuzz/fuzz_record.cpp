@@ -22,8 +22,9 @@ int clampTo(int value, int low, int high)
 
 void spreadOverForm(const ParameterSet &record)
 {
-    const FormValues values = recordToValues(record);
-    if (values.date.isValid() && values.date.year() < 1999)
+    const LoggerSettings values = recordSettings(record);
+    const LoggerStart start = recordStart(record);
+    if (start.date.isValid() && start.date.year() < 1999)
         std::abort();
     IntervalParts parts{clampTo(values.hours, 0, 2), clampTo(values.minutes, 0, 59),
                         clampTo(values.seconds, 0, 59)};
@@ -38,8 +39,8 @@ void spreadOverForm(const ParameterSet &record)
     if (volumeHintText(estimate).isEmpty())
         std::abort();
     // Collecting the form again must give a record that reads back the same way.
-    const ParameterSet again = valuesToRecord(values);
-    if (!hasSignature(again) || recordToValues(again).name != values.name.left(47))
+    const ParameterSet again = settingsToRecord(values, start);
+    if (!hasSignature(again) || recordSettings(again).name != values.name.left(47))
         std::abort();
 }
 

@@ -16,23 +16,23 @@ void check(bool condition)
         std::abort();
 }
 
-void checkRow(const SeriesRow &row)
+void checkRow(const LoggerSettings &row)
 {
     for (int index = 0; index < FormLimitCount; ++index) {
         const auto limit = static_cast<FormLimit>(index);
         const LimitRange range = limitRange(limit);
-        const int value = seriesLimitValue(row, limit);
+        const int value = limitValue(row, limit);
         check(value >= range.minimum && value <= range.maximum);
         check((value - range.minimum) % range.step == 0);
     }
     check(row.minTemp < row.maxTemp && row.minHumid < row.maxHumid);
-    const IntervalParts interval = seriesInterval(row);
+    const IntervalParts interval = intervalOf(row);
     const int seconds = intervalSeconds(interval);
     check(seconds >= FormRules::ShortestInterval && seconds <= FormRules::LongestInterval);
     check(coupleInterval(interval) == interval);
     check(row.name == asTypedLatin1Field(row.name, FormRules::NameLength));
     check(row.place == asTypedLatin1Field(row.place, FormRules::PlaceLength));
-    SeriesRow again = row;
+    LoggerSettings again = row;
     check(correctSeriesRow(again).isEmpty() && again == row);
 }
 
@@ -41,7 +41,7 @@ void checkRow(const SeriesRow &row)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<int>(size));
-    SeriesRow templateRow;
+    LoggerSettings templateRow;
     templateRow.name = QStringLiteral("Vorlage");
     templateRow.place = QStringLiteral("Haus");
 
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     check(read.corrections.size() == read.rows.size());
     QStringList status;
-    for (const SeriesRow &row : read.rows) {
+    for (const LoggerSettings &row : read.rows) {
         checkRow(row);
         // Whatever a status holds, it is quoted and never read back.
         status << row.name + QStringLiteral(";\"\r\n");

@@ -50,7 +50,7 @@ QString FileSession::restoreCurrent(const QString &stored, const ParameterSet &f
     const FileStatus status = readParameterFile(stored, &onDisk);
     if (status.ok()) {
         // As the form would collect the file, with the start it was given now.
-        baseline = withStartOf(valuesToRecord(recordToValues(onDisk)), form);
+        baseline = withStartOf(settingsToRecord(recordSettings(onDisk), recordStart(onDisk)), form);
     }
     if (isCardFile(stored)) {
         path = stored;

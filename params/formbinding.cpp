@@ -3,42 +3,50 @@
 #include "params/recordvalues.h"
 #include "simulation/simulationclass.h"
 
-FormValues MainWindow::formValues() const
+LoggerSettings MainWindow::formSettings() const
 {
-    FormValues values;
-    values.date = ui.editDate->date();
-    values.time = ui.editTime->time();
-    values.timeError = ui.spinTimeError->value();
-    values.hours = ui.spinHour->value();
-    values.minutes = ui.spinMinute->value();
-    values.seconds = ui.spinSecond->value();
-    values.minTemp = ui.slideMinTemp->value();
-    values.maxTemp = ui.slideMaxTemp->value();
-    values.minHumid = ui.slideMinHumid->value();
-    values.maxHumid = ui.slideMaxHumid->value();
-    values.iceTemp = ui.slideIceTemp->value();
-    values.hystTemp = ui.slideHystTemp->value();
-    values.hystHumid = ui.slideHystHumid->value();
-    values.name = ui.editName->text();
-    values.place = ui.editPlace->text();
-    return values;
+    LoggerSettings settings;
+    settings.name = ui.editName->text();
+    settings.place = ui.editPlace->text();
+    settings.hours = ui.spinHour->value();
+    settings.minutes = ui.spinMinute->value();
+    settings.seconds = ui.spinSecond->value();
+    settings.minTemp = ui.slideMinTemp->value();
+    settings.maxTemp = ui.slideMaxTemp->value();
+    settings.minHumid = ui.slideMinHumid->value();
+    settings.maxHumid = ui.slideMaxHumid->value();
+    settings.iceTemp = ui.slideIceTemp->value();
+    settings.hystTemp = ui.slideHystTemp->value();
+    settings.hystHumid = ui.slideHystHumid->value();
+    return settings;
+}
+
+LoggerStart MainWindow::formStart() const
+{
+    return {ui.editDate->date(), ui.editTime->time(), ui.spinTimeError->value()};
+}
+
+ParameterSet MainWindow::formRecord() const
+{
+    return settingsToRecord(formSettings(), formStart());
 }
 
 void MainWindow::formToRecord()
 {
-    params = valuesToRecord(formValues());
+    params = formRecord();
 }
 
 void MainWindow::recordToForm()
 {
     // The order matters: each setter runs its handler at once, and the
     // interval rules and the limit pushes act on what is already set.
-    const FormValues values = recordToValues(params);
-    if (values.date.isValid())
-        ui.editDate->setDate(values.date);
-    if (values.time.isValid())
-        ui.editTime->setTime(values.time);
-    ui.spinTimeError->setValue(values.timeError);
+    const LoggerStart start = recordStart(params);
+    const LoggerSettings values = recordSettings(params);
+    if (start.date.isValid())
+        ui.editDate->setDate(start.date);
+    if (start.time.isValid())
+        ui.editTime->setTime(start.time);
+    ui.spinTimeError->setValue(start.timeError);
     ui.spinHour->setValue(values.hours);
     ui.spinMinute->setValue(values.minutes);
     ui.spinSecond->setValue(values.seconds);

@@ -1,5 +1,7 @@
 #include "params/formlimits.h"
 
+#include <QCoreApplication>
+#include <QStringList>
 #include <QtGlobal>
 
 LimitRange limitRange(FormLimit limit)
@@ -102,4 +104,18 @@ QString intervalText(const IntervalParts &interval)
         .arg(interval.hours)
         .arg(interval.minutes, 2, 10, QLatin1Char('0'))
         .arg(interval.seconds, 2, 10, QLatin1Char('0'));
+}
+
+QString textFieldNote(int length, bool cut, bool replaced)
+{
+    // The form's fields said these first; the series speaks as they do.
+    const auto tr = [](const char *text) {
+        return QCoreApplication::translate("Latin1Validator", text);
+    };
+    QStringList notes;
+    if (cut)
+        notes << tr("höchstens %1 Zeichen").arg(length);
+    if (replaced)
+        notes << tr("Zeichen, die das Gerät nicht zeigen kann, werden zu „?“");
+    return notes.join(QStringLiteral("; "));
 }

@@ -88,4 +88,9 @@ QString limitText(FormLimit limit, int value);
 // "h:mm:ss"
 QString intervalText(const IntervalParts &interval);
 
+// What typing into a text field of `length` characters changed, as the
+// form's fields and the series' cells tell it: "höchstens 47 Zeichen",
+// the note on "?", or both joined by "; "; empty when nothing changed.
+QString textFieldNote(int length, bool cut, bool replaced);
+
 #endif

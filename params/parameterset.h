@@ -86,6 +86,19 @@ constexpr int NameWidth = 48;
 constexpr int PlaceWidth = 16;
 } // namespace Record
 
+// The values of a fresh record in its own units; the form's defaults follow
+// from them.
+namespace DefaultRecord {
+constexpr std::int16_t MinTemp = 500;
+constexpr std::int16_t MaxTemp = 2500;
+constexpr std::uint16_t MinHumid = 4500;
+constexpr std::uint16_t MaxHumid = 5500;
+constexpr std::int16_t IceTemp = -500;
+constexpr std::int16_t HystHumid = 700;
+constexpr std::int16_t HystTemp = 100;
+constexpr std::uint16_t Interval = 1800;
+} // namespace DefaultRecord
+
 // Two decimal digits in one byte; -1 (0xFF once stored) for anything outside 0..99.
 int intToBcd(int value);
 // -1 when either nibble is not a decimal digit.

@@ -15,7 +15,7 @@
 
 void MainWindow::markFormUnchanged()
 {
-    session->markUnchanged(valuesToRecord(formValues()));
+    session->markUnchanged(formRecord());
     s_updateTitle();
 }
 
@@ -42,8 +42,7 @@ bool MainWindow::confirmStartTime()
 
 void MainWindow::s_openProject()
 {
-    if (!session->confirmDiscardChanges(valuesToRecord(formValues()),
-                                        tr("Verwerfen und eine Datei öffnen?")))
+    if (!session->confirmDiscardChanges(formRecord(), tr("Verwerfen und eine Datei öffnen?")))
         return;
     const QString path = QFileDialog::getOpenFileName(this, tr("Datei Öffnen"), projectDir,
                                                       tr("Klimora Parameter Datei (*.dat)"));
@@ -69,8 +68,7 @@ void MainWindow::openProjectFile(const QString &path)
 
 void MainWindow::s_newProject()
 {
-    if (!session->confirmDiscardChanges(valuesToRecord(formValues()),
-                                        tr("Verwerfen und neu beginnen?")))
+    if (!session->confirmDiscardChanges(formRecord(), tr("Verwerfen und neu beginnen?")))
         return;
     params = defaultParameterSet();
     recordToForm();
@@ -97,8 +95,7 @@ void MainWindow::s_openRecent(const QString &path)
         }
         return;
     }
-    if (!session->confirmDiscardChanges(valuesToRecord(formValues()),
-                                        tr("Verwerfen und eine Datei öffnen?")))
+    if (!session->confirmDiscardChanges(formRecord(), tr("Verwerfen und eine Datei öffnen?")))
         return;
     openProjectFile(path);
 }
@@ -126,7 +123,7 @@ void MainWindow::s_saveProject(QString *fName)
             return;
         formToRecord();
     }
-    const FileStatus status = session->write(target, params, valuesToRecord(formValues()));
+    const FileStatus status = session->write(target, params, formRecord());
     if (status.ok()) {
         showStatusNote(session->writtenText());
     } else {

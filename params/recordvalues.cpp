@@ -7,44 +7,45 @@ QDate noStartDate()
     return QDate(1999, 12, 31);
 }
 
-FormValues recordToValues(const ParameterSet &record)
+LoggerSettings recordSettings(const ParameterSet &record)
 {
-    FormValues values;
-    values.date = decodeStartDate(record);
-    values.time = decodeStartTime(record);
-    values.timeError = record.timeError;
-    values.hours = record.interval / 3600;
-    values.minutes = (record.interval % 3600) / 60;
-    values.seconds = record.interval % 60;
-    values.minTemp = record.minTemp / 100;
-    values.maxTemp = record.maxTemp / 100;
-    values.minHumid = record.minHumid / 100;
-    values.maxHumid = record.maxHumid / 100;
-    values.iceTemp = record.iceTemp / 100;
-    values.hystTemp = record.hystTemp / 10;
-    values.hystHumid = record.hystHumid / 100;
-    values.name = readLatin1(record.name, Record::NameWidth);
-    values.place = readLatin1(record.place, Record::PlaceWidth);
-    return values;
+    LoggerSettings settings;
+    settings.hours = record.interval / 3600;
+    settings.minutes = (record.interval % 3600) / 60;
+    settings.seconds = record.interval % 60;
+    settings.minTemp = record.minTemp / 100;
+    settings.maxTemp = record.maxTemp / 100;
+    settings.minHumid = record.minHumid / 100;
+    settings.maxHumid = record.maxHumid / 100;
+    settings.iceTemp = record.iceTemp / 100;
+    settings.hystTemp = record.hystTemp / 10;
+    settings.hystHumid = record.hystHumid / 100;
+    settings.name = readLatin1(record.name, Record::NameWidth);
+    settings.place = readLatin1(record.place, Record::PlaceWidth);
+    return settings;
 }
 
-ParameterSet valuesToRecord(const FormValues &values)
+LoggerStart recordStart(const ParameterSet &record)
+{
+    return {decodeStartDate(record), decodeStartTime(record), record.timeError};
+}
+
+ParameterSet settingsToRecord(const LoggerSettings &settings, const LoggerStart &start)
 {
     ParameterSet record = zeroParameterSet();
     writeSignature(record);
-    encodeStartDateTime(record, values.date, values.time);
-    record.timeError = static_cast<std::int16_t>(values.timeError);
-    record.interval =
-        static_cast<std::uint16_t>(intervalSeconds({values.hours, values.minutes, values.seconds}));
-    record.minTemp = static_cast<std::int16_t>(values.minTemp * 100);
-    record.maxTemp = static_cast<std::int16_t>(values.maxTemp * 100);
-    record.minHumid = static_cast<std::uint16_t>(values.minHumid * 100);
-    record.maxHumid = static_cast<std::uint16_t>(values.maxHumid * 100);
-    record.iceTemp = static_cast<std::int16_t>(values.iceTemp * 100);
-    record.hystTemp = static_cast<std::int16_t>(values.hystTemp * 10);
-    record.hystHumid = static_cast<std::int16_t>(values.hystHumid * 100);
-    copyLatin1(record.name, values.name, Record::NameWidth);
-    copyLatin1(record.place, values.place, Record::PlaceWidth);
+    encodeStartDateTime(record, start.date, start.time);
+    record.timeError = static_cast<std::int16_t>(start.timeError);
+    record.interval = static_cast<std::uint16_t>(intervalSeconds(intervalOf(settings)));
+    record.minTemp = static_cast<std::int16_t>(settings.minTemp * 100);
+    record.maxTemp = static_cast<std::int16_t>(settings.maxTemp * 100);
+    record.minHumid = static_cast<std::uint16_t>(settings.minHumid * 100);
+    record.maxHumid = static_cast<std::uint16_t>(settings.maxHumid * 100);
+    record.iceTemp = static_cast<std::int16_t>(settings.iceTemp * 100);
+    record.hystTemp = static_cast<std::int16_t>(settings.hystTemp * 10);
+    record.hystHumid = static_cast<std::int16_t>(settings.hystHumid * 100);
+    copyLatin1(record.name, settings.name, Record::NameWidth);
+    copyLatin1(record.place, settings.place, Record::PlaceWidth);
     return record;
 }
 

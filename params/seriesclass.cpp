@@ -10,6 +10,7 @@
 #include "params/filewrite.h"
 #include "params/parameterfile.h"
 #include "params/presets.h"
+#include "params/recordvalues.h"
 #include "params/seriescsv.h"
 #include "report/reportpages.h"
 
@@ -75,11 +76,11 @@ SeriesClass::SeriesClass(FileSession *session, PresetStore *presets,
         [this](int row, const QDateTime &at) {
             const QDateTime start =
                 ui.checkSeriesStart->isChecked() ? ui.editSeriesStart->dateTime() : at;
-            return seriesRowToRecord(rows.value(row), start.date(), start.time(),
-                                     this->mainForm().timeError);
+            return settingsToRecord(rows.value(row),
+                                    {start.date(), start.time(), this->mainForm().timeError});
         },
         [this](int row) {
-            const SeriesRow line = rows.value(row);
+            const LoggerSettings line = rows.value(row);
             return deviceLabel(line.name, line.place);
         });
     connect(pass, &CardPass::messageChanged, ui.labelPass, &QLabel::setText);
@@ -132,7 +133,7 @@ void SeriesClass::fillPresetMenu()
             ParameterSet record = zeroParameterSet();
             if (!presets->find(name, &record))
                 return;
-            SeriesRow row = seriesRowFromRecord(record);
+            LoggerSettings row = seriesRowFromRecord(record);
             row.name.clear();
             row.place.clear();
             addRowFrom(row);
@@ -246,7 +247,7 @@ void SeriesClass::s_cellChanged(int row, int column)
     updateTitle();
 }
 
-void SeriesClass::addRowFrom(const SeriesRow &row)
+void SeriesClass::addRowFrom(const LoggerSettings &row)
 {
     const int at = currentRow() + 1;
     rows.insert(at, row);
@@ -259,7 +260,7 @@ void SeriesClass::addRowFrom(const SeriesRow &row)
 
 void SeriesClass::s_addRow()
 {
-    SeriesRow row = rows.isEmpty() ? seriesRowFromRecord(mainForm()) : rows.at(currentRow());
+    LoggerSettings row = rows.isEmpty() ? seriesRowFromRecord(mainForm()) : rows.at(currentRow());
     row.name.clear();
     row.place.clear();
     addRowFrom(row);
@@ -416,12 +417,12 @@ QDateTime SeriesClass::startOf(int row) const
     return QDateTime::currentDateTime();
 }
 
-QVector<Report::Values> SeriesClass::protocolPages() const
+QVector<Report::Page> SeriesClass::protocolPages() const
 {
     const int timeError = mainForm().timeError;
-    QVector<Report::Values> pages;
+    QVector<Report::Page> pages;
     for (int row = 0; row < rows.size(); ++row) {
-        pages.append(Report::seriesPage(rows.at(row), startOf(row), timeError));
+        pages.append(Report::pageOf(rows.at(row), startOf(row), timeError));
     }
     return pages;
 }
@@ -452,7 +453,7 @@ void SeriesClass::s_protocolPrint()
     printer.setDocName(tr("Klimora-Vuvir – Serie"));
     QPrintPreviewDialog preview(&printer, this);
     preview.setWindowTitle(tr("Protokoll Druckvorschau"));
-    const QVector<Report::Values> pages = protocolPages();
+    const QVector<Report::Page> pages = protocolPages();
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [&pages](QPrinter *target) { printReportPages(target, pages); });
     preview.exec();
@@ -485,7 +486,7 @@ void SeriesClass::s_projectFiles()
     for (int row = 0; row < rows.size(); ++row) {
         const QDateTime start = startOf(row);
         records.append(
-            seriesRowToRecord(rows.at(row), start.date(), start.time(), mainForm().timeError));
+            settingsToRecord(rows.at(row), {start.date(), start.time(), mainForm().timeError}));
         ParameterSet existing = zeroParameterSet();
         const QString file = QDir(folder).filePath(names.at(row));
         if (QFileInfo::exists(file) && (!readParameterFile(file, &existing).ok() ||

@@ -40,13 +40,13 @@ public:
     // it was then.
     bool openFile(const QString &path);
 
-    const QVector<SeriesRow> &seriesRows() const { return rows; }
+    const QVector<LoggerSettings> &seriesRows() const { return rows; }
     const QStringList &rowStatus() const { return status; }
     const QString &currentFile() const { return path; }
     bool isSeriesModified() const;
     CardPass *cardPass() const { return pass; }
     // What the protocol prints, one page per row, in table order.
-    QVector<Report::Values> protocolPages() const;
+    QVector<Report::Page> protocolPages() const;
 
     Ui_SeriesDialog ui;
 
@@ -72,7 +72,7 @@ private:
     void s_cellChanged(int row, int column);
     // One row from the main form's values, no file.
     void startSeries();
-    void addRowFrom(const SeriesRow &row);
+    void addRowFrom(const LoggerSettings &row);
     void fillTable();
     void fillRow(int row);
     void selectRow(int row);
@@ -92,7 +92,7 @@ private:
     std::function<ParameterSet()> mainForm;
     CardPass *pass = nullptr;
 
-    QVector<SeriesRow> rows;
+    QVector<LoggerSettings> rows;
     QVector<SeriesCorrections> corrections;
     QStringList status;
     QVector<QDateTime> writtenAt; // invalid where no card was written in this pass

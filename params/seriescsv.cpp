@@ -228,7 +228,7 @@ QString decodeSpreadsheetText(const QByteArray &bytes)
 }
 
 SeriesFile readSeriesCsv(const QByteArray &bytes, const QString &fileName,
-                         const SeriesRow &templateRow)
+                         const LoggerSettings &templateRow)
 {
     SeriesFile result;
     const QString text = decodeSpreadsheetText(bytes);
@@ -292,7 +292,7 @@ SeriesFile readSeriesCsv(const QByteArray &bytes, const QString &fileName,
         return index < header.size() ? header[index].text.trimmed() : QString();
     };
 
-    SeriesRow base = templateRow;
+    LoggerSettings base = templateRow;
     correctSeriesRow(base);
     for (;;) {
         scanned = scanner.next(&record);
@@ -313,13 +313,13 @@ SeriesFile readSeriesCsv(const QByteArray &bytes, const QString &fileName,
         QString reason;
         SeriesCorrections corrections;
         for (const SeriesColumn column : fileOrder) {
-            SeriesRow scratch = base;
+            LoggerSettings scratch = base;
             const CsvField field = cell(column);
             if (!setSeriesCell(scratch, column, field.text, &corrections, &reason))
                 return refuse(field.line, fileIndex[int(column)] + 1, seriesColumnTitle(column),
                               reason);
         }
-        SeriesRow row = base;
+        LoggerSettings row = base;
         corrections.clear();
         for (const SeriesColumn column : present)
             setSeriesCell(row, column, cell(column).text, &corrections, &reason);
@@ -329,7 +329,7 @@ SeriesFile readSeriesCsv(const QByteArray &bytes, const QString &fileName,
     return result;
 }
 
-QByteArray writeSeriesCsv(const QVector<SeriesRow> &rows, const QStringList &status)
+QByteArray writeSeriesCsv(const QVector<LoggerSettings> &rows, const QStringList &status)
 {
     const QString lineEnd = QStringLiteral("\r\n");
     const QChar separator = QLatin1Char(Separator);
@@ -351,7 +351,8 @@ QByteArray writeSeriesCsv(const QVector<SeriesRow> &rows, const QStringList &sta
     return QByteArray(ByteOrderMark) + text.toUtf8();
 }
 
-SeriesFile readSeriesFile(const QString &path, const SeriesRow &templateRow, FileStatus *status)
+SeriesFile readSeriesFile(const QString &path, const LoggerSettings &templateRow,
+                          FileStatus *status)
 {
     // A series is a small file; a spreadsheet of many thousand rows is not one.
     constexpr qint64 MaxSeriesFileSize = 16 * 1024 * 1024;

@@ -15,7 +15,7 @@
 
 struct SeriesFile
 {
-    QVector<SeriesRow> rows;
+    QVector<LoggerSettings> rows;
     QVector<SeriesCorrections> corrections; // per row: what the rules changed
     // "<file>: Zeile <n>, Spalte <m> („<column>“): <reason>"; empty when read.
     QString error;
@@ -33,17 +33,18 @@ struct SeriesFile
 // partner as the form does. Lines are counted as they stand in the file,
 // the header being line 1; `fileName` starts the refusal.
 SeriesFile readSeriesCsv(const QByteArray &bytes, const QString &fileName,
-                         const SeriesRow &templateRow);
+                         const LoggerSettings &templateRow);
 
 // The series at `path`: read without blocking (only a regular file, at
 // most a size no spreadsheet of rooms reaches), then as readSeriesCsv with
 // the file's name. When the file itself cannot be read, `status` says why
 // and `error` is "<path>: <reason>".
-SeriesFile readSeriesFile(const QString &path, const SeriesRow &templateRow, FileStatus *status);
+SeriesFile readSeriesFile(const QString &path, const LoggerSettings &templateRow,
+                          FileStatus *status);
 
 // UTF-8 with a byte-order mark, CRLF after every line, the status of each
 // row (as many as there are rows, or none) in the last column.
-QByteArray writeSeriesCsv(const QVector<SeriesRow> &rows, const QStringList &status = {});
+QByteArray writeSeriesCsv(const QVector<LoggerSettings> &rows, const QStringList &status = {});
 
 // What a spreadsheet's bytes say: UTF-8 after a byte-order mark, else UTF-8
 // when the bytes are valid UTF-8, else Windows-1252. The mark is dropped.

@@ -1,5 +1,7 @@
 #include "params/seriestable.h"
 
+#include "params/recordvalues.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -106,28 +108,6 @@ SeriesColumn limitColumn(FormLimit limit)
                                      static_cast<int>(limit));
 }
 
-// Reads and writes the row's field of a limit.
-template <typename Row> auto &limitField(Row &row, FormLimit limit)
-{
-    switch (limit) {
-    case FormLimit::MinTemp:
-        return row.minTemp;
-    case FormLimit::MaxTemp:
-        return row.maxTemp;
-    case FormLimit::MinHumid:
-        return row.minHumid;
-    case FormLimit::MaxHumid:
-        return row.maxHumid;
-    case FormLimit::IceTemp:
-        return row.iceTemp;
-    case FormLimit::HystTemp:
-        return row.hystTemp;
-    case FormLimit::HystHumid:
-        break;
-    }
-    return row.hystHumid;
-}
-
 void setCorrection(SeriesCorrections *corrections, SeriesColumn column, const QString &reason)
 {
     corrections->erase(std::remove_if(corrections->begin(), corrections->end(),
@@ -150,7 +130,7 @@ QString setTo(SeriesColumn column, const QString &value)
 
 // The limit set to `value` (in the form's units, not yet held to its range),
 // as its slider is set: the partner is pushed when the pair would cross.
-void applyLimit(SeriesRow &row, FormLimit limit, qint64 value, bool exact,
+void applyLimit(LoggerSettings &row, FormLimit limit, qint64 value, bool exact,
                 SeriesCorrections *corrections)
 {
     const LimitRange range = limitRange(limit);
@@ -158,7 +138,7 @@ void applyLimit(SeriesRow &row, FormLimit limit, qint64 value, bool exact,
     const int bounded =
         static_cast<int>(qBound(qint64(range.minimum), value, qint64(range.maximum)));
     const int fitted = fitToLimit(limit, bounded);
-    limitField(row, limit) = fitted;
+    limitValue(row, limit) = fitted;
 
     QString reason;
     const QString shown = limitText(limit, fitted);
@@ -173,7 +153,7 @@ void applyLimit(SeriesRow &row, FormLimit limit, qint64 value, bool exact,
     FormLimit partner;
     if (!coupledLimit(limit, &partner))
         return;
-    int &other = limitField(row, partner);
+    int &other = limitValue(row, partner);
     const int pushed = isMinimum(limit) ? pushAbove(other, fitted) : pushBelow(other, fitted);
     if (pushed == other)
         return;
@@ -186,16 +166,14 @@ void applyLimit(SeriesRow &row, FormLimit limit, qint64 value, bool exact,
                       rule.arg(seriesColumnTitle(column), shown));
 }
 
-void applyInterval(SeriesRow &row, const qint64 parts[3], SeriesCorrections *corrections)
+void applyInterval(LoggerSettings &row, const qint64 parts[3], SeriesCorrections *corrections)
 {
     const qint64 total = parts[0] * 3600 + parts[1] * 60 + parts[2];
     const int bounded = static_cast<int>(
         qBound(qint64(FormRules::ShortestInterval), total, qint64(FormRules::LongestInterval)));
     const IntervalParts split{bounded / 3600, bounded % 3600 / 60, bounded % 60};
     const IntervalParts allowed = allowedInterval(split);
-    row.hours = allowed.hours;
-    row.minutes = allowed.minutes;
-    row.seconds = allowed.seconds;
+    setInterval(row, allowed);
 
     const QString shown = intervalText(allowed);
     QString reason;
@@ -218,16 +196,10 @@ void applyText(QString &field, SeriesColumn column, int length, const QString &t
     bool cut = false;
     bool replaced = false;
     field = asTypedLatin1Field(text, length, &cut, &replaced);
-    QStringList notes;
-    if (cut)
-        notes << tr("höchstens %1 Zeichen").arg(length);
-    if (replaced)
-        notes << tr("Zeichen, die das Gerät nicht zeigen kann, werden zu „?“");
+    const QString note = textFieldNote(length, cut, replaced);
     setCorrection(corrections, column,
-                  notes.isEmpty()
-                      ? QString()
-                      : QStringLiteral("„%1“: %2")
-                            .arg(seriesColumnTitle(column), notes.join(QStringLiteral("; "))));
+                  note.isEmpty() ? QString()
+                                 : QStringLiteral("„%1“: %2").arg(seriesColumnTitle(column), note));
 }
 
 } // namespace
@@ -270,27 +242,9 @@ bool seriesColumnLimit(SeriesColumn column, FormLimit *limit)
     return true;
 }
 
-bool operator==(const SeriesRow &a, const SeriesRow &b)
+SeriesCorrections correctSeriesRow(LoggerSettings &row)
 {
-    return a.name == b.name && a.place == b.place && a.hours == b.hours && a.minutes == b.minutes &&
-           a.seconds == b.seconds && a.minTemp == b.minTemp && a.maxTemp == b.maxTemp &&
-           a.minHumid == b.minHumid && a.maxHumid == b.maxHumid && a.iceTemp == b.iceTemp &&
-           a.hystTemp == b.hystTemp && a.hystHumid == b.hystHumid;
-}
-
-int seriesLimitValue(const SeriesRow &row, FormLimit limit)
-{
-    return limitField(row, limit);
-}
-
-IntervalParts seriesInterval(const SeriesRow &row)
-{
-    return {row.hours, row.minutes, row.seconds};
-}
-
-SeriesCorrections correctSeriesRow(SeriesRow &row)
-{
-    const SeriesRow original = row;
+    const LoggerSettings original = row;
     SeriesCorrections corrections;
     applyText(row.name, SeriesColumn::Name, FormRules::NameLength, original.name, &corrections);
     applyText(row.place, SeriesColumn::Place, FormRules::PlaceLength, original.place, &corrections);
@@ -298,12 +252,12 @@ SeriesCorrections correctSeriesRow(SeriesRow &row)
     applyInterval(row, parts, &corrections);
     for (int index = 0; index < FormLimitCount; ++index) {
         const auto limit = static_cast<FormLimit>(index);
-        applyLimit(row, limit, seriesLimitValue(original, limit), true, &corrections);
+        applyLimit(row, limit, limitValue(original, limit), true, &corrections);
     }
     return corrections;
 }
 
-bool setSeriesCell(SeriesRow &row, SeriesColumn column, const QString &text,
+bool setSeriesCell(LoggerSettings &row, SeriesColumn column, const QString &text,
                    SeriesCorrections *corrections, QString *error)
 {
     FormLimit limit = FormLimit::MinTemp;
@@ -342,69 +296,28 @@ bool setSeriesCell(SeriesRow &row, SeriesColumn column, const QString &text,
     return true;
 }
 
-QString seriesCellText(const SeriesRow &row, SeriesColumn column)
+QString seriesCellText(const LoggerSettings &row, SeriesColumn column)
 {
     FormLimit limit = FormLimit::MinTemp;
     if (seriesColumnLimit(column, &limit))
-        return limitText(limit, seriesLimitValue(row, limit));
+        return limitText(limit, limitValue(row, limit));
     switch (column) {
     case SeriesColumn::Name:
         return row.name;
     case SeriesColumn::Place:
         return row.place;
     case SeriesColumn::Interval:
-        return intervalText(seriesInterval(row));
+        return intervalText(intervalOf(row));
     default:
         return QString();
     }
 }
 
-SeriesRow seriesRowFromRecord(const ParameterSet &record, SeriesCorrections *corrections)
+LoggerSettings seriesRowFromRecord(const ParameterSet &record, SeriesCorrections *corrections)
 {
-    const FormValues values = recordToValues(record);
-    SeriesRow row;
-    row.name = values.name;
-    row.place = values.place;
-    row.hours = values.hours;
-    row.minutes = values.minutes;
-    row.seconds = values.seconds;
-    row.minTemp = values.minTemp;
-    row.maxTemp = values.maxTemp;
-    row.minHumid = values.minHumid;
-    row.maxHumid = values.maxHumid;
-    row.iceTemp = values.iceTemp;
-    row.hystTemp = values.hystTemp;
-    row.hystHumid = values.hystHumid;
+    LoggerSettings row = recordSettings(record);
     const SeriesCorrections changed = correctSeriesRow(row);
     if (corrections)
         *corrections = changed;
     return row;
-}
-
-FormValues seriesRowValues(const SeriesRow &row, const QDate &date, const QTime &time,
-                           int timeError)
-{
-    FormValues values;
-    values.date = date;
-    values.time = time;
-    values.timeError = timeError;
-    values.hours = row.hours;
-    values.minutes = row.minutes;
-    values.seconds = row.seconds;
-    values.minTemp = row.minTemp;
-    values.maxTemp = row.maxTemp;
-    values.minHumid = row.minHumid;
-    values.maxHumid = row.maxHumid;
-    values.iceTemp = row.iceTemp;
-    values.hystTemp = row.hystTemp;
-    values.hystHumid = row.hystHumid;
-    values.name = row.name;
-    values.place = row.place;
-    return values;
-}
-
-ParameterSet seriesRowToRecord(const SeriesRow &row, const QDate &date, const QTime &time,
-                               int timeError)
-{
-    return valuesToRecord(seriesRowValues(row, date, time, timeError));
 }

@@ -1,7 +1,6 @@
 #include "report/reportlayout.h"
 
 #include "params/filewrite.h"
-#include "params/recordvalues.h"
 
 #include <QCoreApplication>
 
@@ -54,37 +53,15 @@ Transform pageTransform(const QSize &paperPixels, const QPoint &printableOffset)
     return Transform{origin, scale};
 }
 
-Values valuesOf(const ParameterSet &record, const QDateTime &start, int timeCorrection)
+Page pageOf(const LoggerSettings &settings, const QDateTime &start, int timeCorrection)
 {
-    const FormValues form = recordToValues(record);
-    Values values;
-    values.name = form.name;
-    values.place = form.place;
-    values.date = start.date().toString(QStringLiteral("dd.MM.yyyy"));
-    values.time = start.time().toString(QStringLiteral("HH:mm"));
-    values.timeCorrection = timeCorrection;
-    values.hours = form.hours;
-    values.minutes = form.minutes;
-    values.seconds = form.seconds;
-    values.minTemp = form.minTemp;
-    values.maxTemp = form.maxTemp;
-    values.iceTemp = form.iceTemp;
-    values.minHumid = form.minHumid;
-    values.maxHumid = form.maxHumid;
-    // The displays show the sliders' tenths.
-    values.hystTemp = form.hystTemp / 10.0;
-    values.hystHumid = form.hystHumid / 10.0;
-    return values;
+    return Page{settings, start.date().toString(QStringLiteral("dd.MM.yyyy")),
+                start.time().toString(QStringLiteral("HH:mm")), timeCorrection};
 }
 
-Values seriesPage(const SeriesRow &row, const QDateTime &start, int timeCorrection)
+QVector<Item> pageItems(const Page &page)
 {
-    return valuesOf(seriesRowToRecord(row, start.date(), start.time(), timeCorrection), start,
-                    timeCorrection);
-}
-
-QVector<Item> pageItems(const Values &v)
-{
+    const LoggerSettings &v = page.settings;
     const QString celsius = tr(" °C");
     const QString percent = tr(" %");
     return {
@@ -96,9 +73,9 @@ QVector<Item> pageItems(const Values &v)
         text(Item::Body, LeftLabel, -688, tr("Installationsort:")),
         field(-688, v.place),
         text(Item::Body, LeftLabel, -624, tr("Datum/Uhrzeit:")),
-        text(Item::Body, LeftValue, -624, v.date + QStringLiteral(" / ") + v.time),
+        text(Item::Body, LeftValue, -624, page.date + QStringLiteral(" / ") + page.time),
         text(Item::Body, RightLabel, -624, tr("Zeitkorrektur:")),
-        text(Item::Body, RightValue, -624, QString::number(v.timeCorrection) + tr(" Min/Tag")),
+        text(Item::Body, RightValue, -624, QString::number(page.timeCorrection) + tr(" Min/Tag")),
         text(Item::Body, LeftLabel, -560, tr("Intervall:")),
         text(Item::Body, LeftValue, -560, interval(v.hours, v.minutes, v.seconds)),
         rule(-468),
@@ -116,9 +93,9 @@ QVector<Item> pageItems(const Values &v)
         rule(8),
         text(Item::Heading, LeftLabel, 136, tr("Hysterese")),
         text(Item::Body, LeftLabel, 264, tr("Hysterese Temperatur:")),
-        text(Item::Body, LeftValue, 264, tr("%1 K").arg(hysteresis(v.hystTemp))),
+        text(Item::Body, LeftValue, 264, tr("%1 K").arg(hysteresis(v.hystTemp / 10.0))),
         text(Item::Body, RightLabel, 264, tr("Hysterese Feuchte:")),
-        text(Item::Body, RightValue, 264, tr("%1 g/kg").arg(hysteresis(v.hystHumid))),
+        text(Item::Body, RightValue, 264, tr("%1 g/kg").arg(hysteresis(v.hystHumid / 10.0))),
         text(Item::Body, LeftLabel, 1400, footer()),
     };
 }

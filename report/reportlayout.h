@@ -6,8 +6,8 @@
 // QtCore only, so it can be checked without a printer or a window.
 
 #include "params/filefailure.h"
+#include "params/loggersettings.h"
 #include "params/parameterset.h"
-#include "params/seriestable.h"
 
 #include <QDateTime>
 #include <QPoint>
@@ -36,24 +36,14 @@ struct Transform
 // where the painter's own origin lies.
 Transform pageTransform(const QSize &paperPixels, const QPoint &printableOffset);
 
-// The form's values as the report shows them.
-struct Values
+// One logger's page: its settings with the start and clock correction
+// printed beside them.
+struct Page
 {
-    QString name;
-    QString place;
+    LoggerSettings settings;
     QString date; // as the date editor displays it
     QString time; // as the time editor displays it
     int timeCorrection = 0;
-    int hours = 0;
-    int minutes = 0;
-    int seconds = 0;
-    int minTemp = 0;
-    int maxTemp = 0;
-    int iceTemp = 0;
-    int minHumid = 0;
-    int maxHumid = 0;
-    double hystTemp = 0.0;
-    double hystHumid = 0.0;
 };
 
 struct Item
@@ -76,16 +66,12 @@ struct Item
     qreal width = 0;
 };
 
-// A record's values as the report shows them, with the start and clock
-// correction the page is to print (the form's editors' formats).
-Values valuesOf(const ParameterSet &record, const QDateTime &start, int timeCorrection);
-
-// The page of a series' row, with the start and clock correction its card
-// was (or is to be) given.
-Values seriesPage(const SeriesRow &row, const QDateTime &start, int timeCorrection);
+// The page of a logger given `start` (the editors' formats) and the clock
+// correction.
+Page pageOf(const LoggerSettings &settings, const QDateTime &start, int timeCorrection);
 
 // Everything on the page, in painting order.
-QVector<Item> pageItems(const Values &values);
+QVector<Item> pageItems(const Page &page);
 
 QString interval(int hours, int minutes, int seconds);
 // One decimal and "." whatever the locale.

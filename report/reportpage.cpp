@@ -43,12 +43,14 @@ void drawFitted(QPainter &painter, const Report::Item &item, const QFont &font)
     painter.drawText(item.at, item.text);
 }
 
-void paintReportPage(QPainter &painter, const Report::Values &values)
+} // namespace
+
+void paintReportPage(QPainter &painter, const Report::Page &page)
 {
     const QFont titleFont = reportFont(14, QFont::DemiBold);
     const QFont headingFont = reportFont(9, QFont::DemiBold);
     const QFont bodyFont = reportFont(9, QFont::Normal);
-    for (const Report::Item &item : Report::pageItems(values)) {
+    for (const Report::Item &item : Report::pageItems(page)) {
         switch (item.kind) {
         case Report::Item::Title:
             painter.setFont(titleFont);
@@ -73,9 +75,7 @@ void paintReportPage(QPainter &painter, const Report::Values &values)
     }
 }
 
-} // namespace
-
-bool printReportPages(QPrinter *printer, const QVector<Report::Values> &pages)
+bool printReportPages(QPrinter *printer, const QVector<Report::Page> &pages)
 {
     // A printer that cannot be opened (say, a PDF in a folder without write
     // access) simply gets no page; the preview tells that from its state.
@@ -98,29 +98,23 @@ bool printReportPages(QPrinter *printer, const QVector<Report::Values> &pages)
     return painter.end();
 }
 
-void MainWindow::s_printDocument(QPrinter *printer)
+Report::Page MainWindow::reportPage() const
 {
-    Report::Values values;
-    values.name = ui.editName->text();
-    values.place = ui.editPlace->text();
-    values.date = ui.editDate->text();
-    values.time = ui.editTime->text();
+    Report::Page page;
+    page.settings = formSettings();
+    page.date = ui.editDate->text();
+    page.time = ui.editTime->text();
     // The number, not the special text "keine" the spin box shows at its minimum.
-    values.timeCorrection = ui.spinTimeError->value();
-    values.hours = ui.spinHour->value();
-    values.minutes = ui.spinMinute->value();
-    values.seconds = ui.spinSecond->value();
-    values.minTemp = ui.slideMinTemp->value();
-    values.maxTemp = ui.slideMaxTemp->value();
-    values.iceTemp = ui.slideIceTemp->value();
-    values.minHumid = ui.slideMinHumid->value();
-    values.maxHumid = ui.slideMaxHumid->value();
-    values.hystTemp = ui.lcdHystTemp->value();
-    values.hystHumid = ui.lcdHystHumid->value();
-    printReportPages(printer, {values});
+    page.timeCorrection = ui.spinTimeError->value();
+    return page;
 }
 
-FileStatus writeReportPdf(const QString &target, const QVector<Report::Values> &pages,
+void MainWindow::s_printDocument(QPrinter *printer)
+{
+    printReportPages(printer, {reportPage()});
+}
+
+FileStatus writeReportPdf(const QString &target, const QVector<Report::Page> &pages,
                           const QString &title)
 {
     // Painted beside nothing of the user's: a scratch folder, then checked

@@ -10,14 +10,18 @@
 
 #include <QVector>
 
+class QPainter;
 class QPrinter;
 
+// One page onto a painter whose origin is the page's centre, in page units.
+void paintReportPage(QPainter &painter, const Report::Page &page);
+
 // False when the printer could not be opened or a page not begun.
-bool printReportPages(QPrinter *printer, const QVector<Report::Values> &pages);
+bool printReportPages(QPrinter *printer, const QVector<Report::Page> &pages);
 
 // All pages as one PDF at `target`, written whole or not at all; `title` is
 // the document's title.
-FileStatus writeReportPdf(const QString &target, const QVector<Report::Values> &pages,
+FileStatus writeReportPdf(const QString &target, const QVector<Report::Page> &pages,
                           const QString &title);
 
 #endif

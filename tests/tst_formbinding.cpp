@@ -603,9 +603,9 @@ void TestFormBinding::seriesRowLikeForm()
     set.hystHumid = std::int16_t(record[7]);
     spread(set);
     window->formToRecord();
-    const FormValues form = recordToValues(window->parameters());
+    const LoggerSettings form = recordSettings(window->parameters());
 
-    const SeriesRow row = seriesRowFromRecord(set);
+    const LoggerSettings row = seriesRowFromRecord(set);
     const QList<int> series{row.hours,    row.minutes,  row.seconds, row.minTemp,  row.maxTemp,
                             row.minHumid, row.maxHumid, row.iceTemp, row.hystTemp, row.hystHumid};
     const QList<int> shown{form.hours,    form.minutes,  form.seconds,  form.minTemp,

@@ -4,7 +4,7 @@
 
 #include <QLocale>
 
-Q_DECLARE_METATYPE(Report::Values)
+Q_DECLARE_METATYPE(Report::Page)
 
 class TestReportLayout : public QObject
 {
@@ -121,11 +121,11 @@ void TestReportLayout::hysteresis()
 
 void TestReportLayout::valueTexts_data()
 {
-    QTest::addColumn<Report::Values>("values");
+    QTest::addColumn<Report::Page>("page");
     QTest::addColumn<QPointF>("at");
     QTest::addColumn<QString>("expected");
 
-    Report::Values v;
+    Report::Page v;
     v.timeCorrection = -199;
     QTest::newRow("clock correction at its minimum") << v << QPointF(580, -624) << "-199 Min/Tag";
     v.timeCorrection = 0;
@@ -133,27 +133,27 @@ void TestReportLayout::valueTexts_data()
     v.date = QStringLiteral("09.03.2024");
     v.time = QStringLiteral("07:05");
     QTest::newRow("date and time") << v << QPointF(-400, -624) << "09.03.2024 / 07:05";
-    v.minTemp = -20;
+    v.settings.minTemp = -20;
     QTest::newRow("negative temperature") << v << QPointF(-400, -212) << "-20 °C";
-    v.maxHumid = 90;
+    v.settings.maxHumid = 90;
     QTest::newRow("humidity") << v << QPointF(580, -148) << "90 %";
-    v.hystTemp = 0.7;
+    v.settings.hystTemp = 7;
     QTest::newRow("temperature hysteresis") << v << QPointF(-400, 264) << "0.7 K";
-    v.hystHumid = 2;
+    v.settings.hystHumid = 20;
     QTest::newRow("humidity hysteresis") << v << QPointF(580, 264) << "2.0 g/kg";
-    v.name = QString(48, QLatin1Char('W'));
+    v.settings.name = QString(48, QLatin1Char('W'));
     QTest::newRow("long name kept whole") << v << QPointF(-400, -752) << QString(48, 'W');
 }
 
 void TestReportLayout::valueTexts()
 {
-    QFETCH(Report::Values, values);
+    QFETCH(Report::Page, page);
     QFETCH(QPointF, at);
     QFETCH(QString, expected);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 
     QStringList found;
-    for (const Report::Item &item : Report::pageItems(values)) {
+    for (const Report::Item &item : Report::pageItems(page)) {
         if (item.kind == Report::Item::Body && item.at == at)
             found << item.text;
     }

@@ -4,6 +4,7 @@
 #include "params/filewrite.h"
 #include "params/parameterfile.h"
 #include "params/presets.h"
+#include "params/recordvalues.h"
 #include "params/seriesclass.h"
 #include "params/seriescsv.h"
 #include "questions.h"
@@ -279,8 +280,8 @@ void TestSeries::passOverThreeCards()
     series->findChild<QDateTimeEdit *>(QStringLiteral("editSeriesStart"))->setDateTime(start);
     const int timeError = window->parameters().timeError;
     const auto expected = [&](int row) {
-        return toBytes(
-            seriesRowToRecord(series->seriesRows().at(row), start.date(), start.time(), timeError));
+        return toBytes(settingsToRecord(series->seriesRows().at(row),
+                                        {start.date(), start.time(), timeError}));
     };
     QLabel *label = series->findChild<QLabel *>(QStringLiteral("labelPass"));
     table()->setCurrentCell(0, 0);
@@ -360,7 +361,7 @@ void TestSeries::protocolPages()
         const QString text = runTool(QStringLiteral("pdftotext"),
                                      {QStringLiteral("-f"), QString::number(page),
                                       QStringLiteral("-l"), QString::number(page), pdf, "-"});
-        const SeriesRow &row = series->seriesRows().at(page - 1);
+        const LoggerSettings &row = series->seriesRows().at(page - 1);
         QVERIFY2(text.contains(row.name) && text.contains(row.place), qPrintable(text));
     }
 }

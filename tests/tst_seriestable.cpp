@@ -12,7 +12,7 @@ const QByteArray Header = "Gerätename;Standort;Intervall;min. Temp.;max. Temp.;
                           "max. Feuchte;Frostschutz;Hyst. Temp.;Hyst. Feuchte;Status\r\n";
 
 // A row as the table shows it, cells joined by "|".
-QString rowText(const SeriesRow &row)
+QString rowText(const LoggerSettings &row)
 {
     QStringList cells;
     for (int column = 0; column < int(SeriesColumn::Status); ++column)
@@ -20,10 +20,10 @@ QString rowText(const SeriesRow &row)
     return cells.join(QLatin1Char('|'));
 }
 
-QStringList rowTexts(const QVector<SeriesRow> &rows)
+QStringList rowTexts(const QVector<LoggerSettings> &rows)
 {
     QStringList texts;
-    for (const SeriesRow &row : rows)
+    for (const LoggerSettings &row : rows)
         texts << rowText(row);
     return texts;
 }
@@ -36,9 +36,9 @@ QStringList reasons(const SeriesCorrections &corrections)
     return texts;
 }
 
-SeriesRow templateRow()
+LoggerSettings templateRow()
 {
-    SeriesRow row;
+    LoggerSettings row;
     row.name = QStringLiteral("Vorlage");
     row.place = QStringLiteral("Haus");
     row.hours = 1;
@@ -85,17 +85,17 @@ private slots:
 
 void TestSeriesTable::newRowHoldsDefaultRecord()
 {
-    SeriesRow expected = seriesRowFromRecord(defaultParameterSet());
+    LoggerSettings expected = seriesRowFromRecord(defaultParameterSet());
     expected.name.clear();
     expected.place.clear();
-    QCOMPARE(rowText(SeriesRow()), rowText(expected));
-    SeriesRow row;
+    QCOMPARE(rowText(LoggerSettings()), rowText(expected));
+    LoggerSettings row;
     QVERIFY(correctSeriesRow(row).isEmpty());
 }
 
 void TestSeriesTable::writtenBytes()
 {
-    SeriesRow row;
+    LoggerSettings row;
     row.name = QStringLiteral("Küche; \"Süd\"");
     row.place = QStringLiteral("EG");
     row.hours = 0;
@@ -105,8 +105,8 @@ void TestSeriesTable::writtenBytes()
     row.hystTemp = 50;
     row.hystHumid = 0;
     const QByteArray bytes =
-        writeSeriesCsv({row, SeriesRow()}, {QStringLiteral("geschrieben 10:42"),
-                                            QStringLiteral("Fehler:\nKarte voll")});
+        writeSeriesCsv({row, LoggerSettings()}, {QStringLiteral("geschrieben 10:42"),
+                                                 QStringLiteral("Fehler:\nKarte voll")});
     const QByteArray expected = Bom + Header +
                                 "\"Küche; \"\"Süd\"\"\";EG;0:00:05;-20;25;45;55;-5;5,0;0,0;"
                                 "geschrieben 10:42\r\n"
@@ -116,8 +116,8 @@ void TestSeriesTable::writtenBytes()
 
 void TestSeriesTable::roundTrip()
 {
-    QVector<SeriesRow> rows;
-    SeriesRow row;
+    QVector<LoggerSettings> rows;
+    LoggerSettings row;
     row.name = QStringLiteral("\"Bad\" oben; links");
     row.place = QStringLiteral("  Dachböden ½");
     row.hours = 2;
@@ -137,7 +137,7 @@ void TestSeriesTable::roundTrip()
     row.seconds = 59;
     row.minTemp = -20;
     row.maxTemp = -19;
-    rows << row << SeriesRow();
+    rows << row << LoggerSettings();
 
     const SeriesFile read = readSeriesCsv(writeSeriesCsv(rows, {QStringLiteral("a;b")}),
                                           QStringLiteral("Haus.csv"), templateRow());
@@ -407,7 +407,7 @@ void TestSeriesTable::cellCorrections()
     QFETCH(QString, row);
     QFETCH(QStringList, reasons);
 
-    SeriesRow edited;
+    LoggerSettings edited;
     // An earlier correction of the same cell goes once the cell is set again.
     SeriesCorrections corrections{{SeriesColumn(column), QStringLiteral("vorher")}};
     if (SeriesColumn(column) == SeriesColumn::Status)
@@ -430,20 +430,19 @@ void TestSeriesTable::intervalLikeForm()
                 IntervalParts form = coupleInterval({hours, minutes, seconds});
                 if (intervalSeconds(form) == 0)
                     form.seconds = 1;
-                SeriesRow row;
+                LoggerSettings row;
                 SeriesCorrections corrections;
                 QString error;
                 QVERIFY(
                     setSeriesCell(row, SeriesColumn::Interval,
                                   QStringLiteral("%1:%2:%3").arg(hours).arg(minutes).arg(seconds),
                                   &corrections, &error));
-                if (!(seriesInterval(row) == form))
-                    QFAIL(qPrintable(
-                        QStringLiteral("%1:%2:%3 became %4, the form has %5")
-                            .arg(hours)
-                            .arg(minutes)
-                            .arg(seconds)
-                            .arg(intervalText(seriesInterval(row)), intervalText(form))));
+                if (!(intervalOf(row) == form))
+                    QFAIL(qPrintable(QStringLiteral("%1:%2:%3 became %4, the form has %5")
+                                         .arg(hours)
+                                         .arg(minutes)
+                                         .arg(seconds)
+                                         .arg(intervalText(intervalOf(row)), intervalText(form))));
                 const IntervalParts given{hours, minutes, seconds};
                 QCOMPARE(corrections.isEmpty(), form == given);
             }
@@ -466,7 +465,7 @@ void TestSeriesTable::textLikeForm_data()
 void TestSeriesTable::textLikeForm()
 {
     QFETCH(QString, text);
-    SeriesRow row;
+    LoggerSettings row;
     SeriesCorrections corrections;
     QString error;
     QVERIFY(setSeriesCell(row, SeriesColumn::Name, text, &corrections, &error));
@@ -510,7 +509,7 @@ void TestSeriesTable::rowLeftToRight()
     QCOMPARE(read.corrections.first().size(), 1);
 
     // A whole row held to the rules ends the same way.
-    SeriesRow whole = read.rows.first();
+    LoggerSettings whole = read.rows.first();
     QVERIFY(correctSeriesRow(whole).isEmpty());
 }
 
@@ -560,7 +559,7 @@ void TestSeriesTable::fromRecordLikeForm()
 
 void TestSeriesTable::toRecord()
 {
-    SeriesRow row;
+    LoggerSettings row;
     row.name = QStringLiteral("Küche");
     row.place = QStringLiteral("EG");
     row.hours = 1;
@@ -569,7 +568,7 @@ void TestSeriesTable::toRecord()
     row.minTemp = -20;
     row.hystTemp = 7;
     row.hystHumid = 7;
-    const ParameterSet record = seriesRowToRecord(row, QDate(2031, 2, 28), QTime(6, 5), -199);
+    const ParameterSet record = settingsToRecord(row, {QDate(2031, 2, 28), QTime(6, 5), -199});
     const QByteArray bytes = toBytes(record);
     QVERIFY(hasSignature(record));
     QCOMPARE(bytes.mid(20, 5).toHex(), QByteArray("3102280605"));
