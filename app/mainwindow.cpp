@@ -15,7 +15,7 @@
 #include "params/presets.h"
 #include "params/recentmenu.h"
 #include "params/recordvalues.h"
-#include "params/seriesclass.h"
+#include "series/seriesclass.h"
 #include "simulation/advicemapclass.h"
 #include "simulation/simulationclass.h"
 

@@ -4,8 +4,8 @@
 #include "params/filewrite.h"
 #include "params/parameterfile.h"
 #include "params/recordvalues.h"
-#include "params/seriescsv.h"
 #include "report/reportpages.h"
+#include "series/seriescsv.h"
 
 #include <QApplication>
 #include <QDateTime>

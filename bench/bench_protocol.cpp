@@ -2,8 +2,8 @@
 // into one PDF and put in place by the verified writer, as "Protokoll
 // (PDF)…" and "--protokoll" write it. Median wall time of three runs.
 #include "params/parameterfile.h"
-#include "params/seriestable.h"
 #include "report/reportpages.h"
+#include "series/seriestable.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 // memory and with the file read from disk and written through the verified
 // writer.
 #include "params/filewrite.h"
-#include "params/seriescsv.h"
+#include "series/seriescsv.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,8 +2,8 @@
 // again and read back: the rows must come back exactly, every row must
 // already obey the form's rules, and a refusal must name its place.
 #include "params/formlimits.h"
-#include "params/seriescsv.h"
-#include "params/seriestable.h"
+#include "series/seriescsv.h"
+#include "series/seriestable.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 #include "app/mainwindow.h"
 #include "params/formlimits.h"
 #include "params/recordvalues.h"
-#include "params/seriestable.h"
+#include "series/seriestable.h"
 #include "simulation/simulationclass.h"
 #include "testsupport.h"
 

@@ -1,13 +1,13 @@
 #include "app/mainwindow.h"
 #include "modaldialogs.h"
-#include "params/cardpass.h"
 #include "params/filewrite.h"
 #include "params/parameterfile.h"
 #include "params/presets.h"
 #include "params/recordvalues.h"
-#include "params/seriesclass.h"
-#include "params/seriescsv.h"
 #include "questions.h"
+#include "series/cardpass.h"
+#include "series/seriesclass.h"
+#include "series/seriescsv.h"
 #include "testsupport.h"
 
 #include <QAction>

@@ -2,8 +2,8 @@
 #include "params/formlimits.h"
 #include "params/intervalrules.h"
 #include "params/recordvalues.h"
-#include "params/seriescsv.h"
-#include "params/seriestable.h"
+#include "series/seriescsv.h"
+#include "series/seriestable.h"
 
 namespace {
 

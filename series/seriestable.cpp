@@ -1,4 +1,4 @@
-#include "params/seriestable.h"
+#include "series/seriestable.h"
 
 #include "params/recordvalues.h"
 

@@ -1,18 +1,18 @@
-#include "params/seriesclass.h"
+#include "series/seriesclass.h"
 
 #include "app/cardfolderdialog.h"
 #include "app/fileerrorbox.h"
 #include "app/messagebox.h"
 #include "app/savefiledialog.h"
-#include "params/cardpass.h"
 #include "params/currentfile.h"
 #include "params/filesession.h"
 #include "params/filewrite.h"
 #include "params/parameterfile.h"
 #include "params/presets.h"
 #include "params/recordvalues.h"
-#include "params/seriescsv.h"
 #include "report/reportpages.h"
+#include "series/cardpass.h"
+#include "series/seriescsv.h"
 
 #include <QCloseEvent>
 #include <QDir>

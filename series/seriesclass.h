@@ -5,8 +5,8 @@
 // spreadsheet opens, written card after card, printed as one protocol.
 
 #include "params/parameterset.h"
-#include "params/seriestable.h"
 #include "report/reportlayout.h"
+#include "series/seriestable.h"
 #include "ui_SeriesDialog.h"
 
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "params/cardpass.h"
+#include "series/cardpass.h"
 
 #include "params/cardvolumes.h"
 #include "params/currentfile.h"

@@ -1,4 +1,4 @@
-#include "params/seriescsv.h"
+#include "series/seriescsv.h"
 
 #include "params/filewrite.h"
 

@@ -6,7 +6,7 @@
 // code: no widget headers.
 
 #include "params/filefailure.h"
-#include "params/seriestable.h"
+#include "series/seriestable.h"
 
 #include <QByteArray>
 #include <QString>
