@@ -1,6 +1,7 @@
 #include "params/currentfile.h"
 
 #include "params/parameterfile.h"
+#include "programversion.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,7 +16,7 @@ QString tr(const char *text)
     return QCoreApplication::translate("CurrentFile", text);
 }
 
-const QString programTitle = QStringLiteral("Klimora-Vuvir V 2.1");
+const QString programTitle = QString::fromLatin1(Program::Title);
 
 // Up to the terminating zero, as the logger reads it.
 QByteArray fieldBytes(const char *field, int width)

@@ -4,6 +4,7 @@
 #include "params/currentfile.h"
 #include "params/filesession.h"
 #include "params/filewrite.h"
+#include "programversion.h"
 #include "report/reportlayout.h"
 
 #include <QAction>
@@ -203,7 +204,7 @@ void runPreview(MainWindow *window, QPrinter *printer, const QString &title, con
 void MainWindow::setReportMetadata(QPrinter *printer) const
 {
     printer->setDocName(tr("Klimora-Vuvir \u2013 %1").arg(ui.editName->text()));
-    printer->setCreator(QStringLiteral("Klimora-Vuvir V 2.1"));
+    printer->setCreator(QString::fromLatin1(Program::Title));
 }
 
 void MainWindow::s_printProject()

@@ -1,6 +1,7 @@
 #include "report/reportlayout.h"
 
 #include "params/filewrite.h"
+#include "programversion.h"
 
 #include <QCoreApplication>
 
@@ -117,7 +118,8 @@ QString hysteresis(double value)
 
 QString footer()
 {
-    return tr("Klimora-Vuvir V 2.1 - Klimora Parameter Tool - Copyright © 2015-2026 Veltrix GmbH");
+    return tr("%1 - Klimora Parameter Tool - Copyright © 2015-2026 Veltrix GmbH")
+        .arg(QString::fromLatin1(Program::Title));
 }
 
 bool isCompletePdf(const QByteArray &bytes)

@@ -3,6 +3,7 @@
 #include "report/reportpages.h"
 
 #include "params/filewrite.h"
+#include "programversion.h"
 
 #include <QDir>
 #include <QFont>
@@ -129,7 +130,7 @@ FileStatus writeReportPdf(const QString &target, const QVector<Report::Page> &pa
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setResolution(Report::Resolution);
         printer.setDocName(title);
-        printer.setCreator(QStringLiteral("Klimora-Vuvir V 2.1"));
+        printer.setCreator(QString::fromLatin1(Program::Title));
         printer.setOutputFileName(draft);
         if (!printReportPages(&printer, pages) || printer.printerState() == QPrinter::Error)
             return fileFailed(FileFailure::Mismatch);

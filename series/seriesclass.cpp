@@ -10,6 +10,7 @@
 #include "params/parameterfile.h"
 #include "params/presets.h"
 #include "params/recordvalues.h"
+#include "programversion.h"
 #include "report/reportpages.h"
 #include "series/cardpass.h"
 #include "series/seriescsv.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-const QString programTitle = QStringLiteral("Klimora-Vuvir V 2.1");
+const QString programTitle = QString::fromLatin1(Program::Title);
 
 } // namespace
 
