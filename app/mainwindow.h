@@ -15,9 +15,11 @@ class QAction;
 class QLCDNumber;
 class QPrinter;
 class QScrollArea;
+class QSlider;
 class SeriesClass;
 class SimulationClass;
 class WindowDocking;
+enum class FormLimit;
 struct LoggerSettings;
 struct LoggerStart;
 namespace Report {
@@ -98,8 +100,16 @@ private:
     LoggerStart formStart() const;
     // The form as the record a write would take.
     ParameterSet formRecord() const;
-    // A limit slider's value on its display and in the simulation window.
-    void showLimit(int index, QLCDNumber *lcd, double shown, int value);
+    struct LimitWidgets
+    {
+        QSlider *slider;
+        QLCDNumber *lcd;
+        int simulationIndex;
+    };
+    LimitWidgets limitWidgets(FormLimit limit) const;
+    // A limit slider's value pushes its partner as the rules say, and shows
+    // on its display and in the simulation window.
+    void limitChanged(FormLimit limit, int value);
     // Remembers the form as it is now as the state that needs no saving.
     void markFormUnchanged();
     // Whether the command goes on; "Auf jetzt setzen" sets the form's start.

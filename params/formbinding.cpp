@@ -1,5 +1,6 @@
 #include "app/latin1validator.h"
 #include "app/mainwindow.h"
+#include "params/formlimits.h"
 #include "params/recordvalues.h"
 #include "simulation/simulationclass.h"
 
@@ -65,66 +66,78 @@ void MainWindow::recordToForm()
     s_intervalChanged(0);
 }
 
-namespace {
-
-// Each minimum stays below its maximum; a push runs the partner's handler
-// first, so the simulation window hears the partner's limit before this one.
-void pushAbove(QSlider *maximum, int value)
+MainWindow::LimitWidgets MainWindow::limitWidgets(FormLimit limit) const
 {
-    if (maximum->value() <= value)
-        maximum->setValue(value + 1);
+    switch (limit) {
+    case FormLimit::MinTemp:
+        return {ui.slideMinTemp, ui.lcdMinTemp, SimulationClass::MinTempLimit};
+    case FormLimit::MaxTemp:
+        return {ui.slideMaxTemp, ui.lcdMaxTemp, SimulationClass::MaxTempLimit};
+    case FormLimit::MinHumid:
+        return {ui.slideMinHumid, ui.lcdMinHumid, SimulationClass::MinHumidLimit};
+    case FormLimit::MaxHumid:
+        return {ui.slideMaxHumid, ui.lcdMaxHumid, SimulationClass::MaxHumidLimit};
+    case FormLimit::IceTemp:
+        return {ui.slideIceTemp, ui.lcdIceTemp, SimulationClass::IceTempLimit};
+    case FormLimit::HystTemp:
+        return {ui.slideHystTemp, ui.lcdHystTemp, SimulationClass::HystTempLimit};
+    case FormLimit::HystHumid:
+        break;
+    }
+    return {ui.slideHystHumid, ui.lcdHystHumid, SimulationClass::HystHumidLimit};
 }
 
-void pushBelow(QSlider *minimum, int value)
+void MainWindow::limitChanged(FormLimit limit, int value)
 {
-    if (minimum->value() >= value)
-        minimum->setValue(value - 1);
-}
-
-} // namespace
-
-void MainWindow::showLimit(int index, QLCDNumber *lcd, double shown, int value)
-{
-    lcd->display(shown);
-    simulation->setLimit(index, value);
+    // Each minimum stays below its maximum; a push runs the partner's handler
+    // first, so the simulation window hears the partner's limit before this one.
+    FormLimit partner;
+    if (coupledLimit(limit, &partner)) {
+        QSlider *other = limitWidgets(partner).slider;
+        const int pushed =
+            isMinimum(limit) ? pushAbove(other->value(), value) : pushBelow(other->value(), value);
+        if (pushed != other->value())
+            other->setValue(pushed);
+    }
+    const LimitWidgets widgets = limitWidgets(limit);
+    double shown = value;
+    for (int i = 0; i < limitRange(limit).decimals; ++i)
+        shown /= 10;
+    widgets.lcd->display(shown);
+    simulation->setLimit(widgets.simulationIndex, value);
 }
 
 void MainWindow::s_minTempChanged(int value)
 {
-    pushAbove(ui.slideMaxTemp, value);
-    showLimit(SimulationClass::MinTempLimit, ui.lcdMinTemp, value, value);
+    limitChanged(FormLimit::MinTemp, value);
 }
 
 void MainWindow::s_maxTempChanged(int value)
 {
-    pushBelow(ui.slideMinTemp, value);
-    showLimit(SimulationClass::MaxTempLimit, ui.lcdMaxTemp, value, value);
+    limitChanged(FormLimit::MaxTemp, value);
 }
 
 void MainWindow::s_minHumidChanged(int value)
 {
-    pushAbove(ui.slideMaxHumid, value);
-    showLimit(SimulationClass::MinHumidLimit, ui.lcdMinHumid, value, value);
+    limitChanged(FormLimit::MinHumid, value);
 }
 
 void MainWindow::s_maxHumidChanged(int value)
 {
-    pushBelow(ui.slideMinHumid, value);
-    showLimit(SimulationClass::MaxHumidLimit, ui.lcdMaxHumid, value, value);
+    limitChanged(FormLimit::MaxHumid, value);
 }
 
 void MainWindow::s_iceTempChanged(int value)
 {
-    showLimit(SimulationClass::IceTempLimit, ui.lcdIceTemp, value, value);
+    limitChanged(FormLimit::IceTemp, value);
 }
 
-// The hystereses are kept in tenths.
 void MainWindow::s_hystTempChanged(int value)
 {
-    showLimit(SimulationClass::HystTempLimit, ui.lcdHystTemp, value / 10.0, value);
+    limitChanged(FormLimit::HystTemp, value);
 }
 
 void MainWindow::s_hystHumidChanged(int value)
 {
-    showLimit(SimulationClass::HystHumidLimit, ui.lcdHystHumid, value / 10.0, value);
+    limitChanged(FormLimit::HystHumid, value);
 }
