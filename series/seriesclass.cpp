@@ -235,6 +235,7 @@ void SeriesClass::s_newSeries()
 void SeriesClass::startSeries()
 {
     SeriesCorrections fixed;
+    // Replacing the rows resets the view's current cell; its column stays.
     const int column = ui.tableSeries->currentIndex().column();
     // An untouched new series has nothing to lose.
     doc->replaceAll({seriesRowFromRecord(mainForm(), &fixed)}, {fixed}, QString());

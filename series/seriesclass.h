@@ -42,6 +42,7 @@ public:
     // it was then.
     bool openFile(const QString &path);
 
+    // Copies, in table order.
     QVector<LoggerSettings> seriesRows() const { return doc->settings(); }
     QStringList rowStatus() const { return doc->statusTexts(); }
     const QString &currentFile() const { return doc->filePath(); }
