@@ -56,16 +56,16 @@ bool isCardFile(const QString &path)
     return fileNamePart(path).compare(QLatin1String("ZEPHASET.DAT"), Qt::CaseInsensitive) == 0;
 }
 
-QString windowTitleFor(const QString &path, bool changed)
+QString windowTitleFor(const QString &path, bool changed, const QString &windowName)
 {
+    const QString dash = QStringLiteral(" \u2014 ");
+    const QString program = windowName.isEmpty() ? programTitle : windowName + dash + programTitle;
     if (path.isEmpty())
-        return changed ? tr("Unbenannt") + QLatin1String("[*]") + QStringLiteral(" \u2014 ") +
-                             programTitle
-                       : programTitle;
+        return changed ? tr("Unbenannt") + QLatin1String("[*]") + dash + program : program;
     QString name = fileNamePart(path);
     name.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
-    const QString card = isCardFile(path) ? tr(" (SD-Karte)") : QString();
-    return name + QLatin1String("[*]") + card + QStringLiteral(" \u2014 ") + programTitle;
+    const QString card = windowName.isEmpty() && isCardFile(path) ? tr(" (SD-Karte)") : QString();
+    return name + QLatin1String("[*]") + card + dash + program;
 }
 
 QString deviceLabel(const QString &name, const QString &place)

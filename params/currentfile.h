@@ -13,11 +13,15 @@
 // A file named "ZEPHASET.DAT" in any case, however it became current.
 bool isCardFile(const QString &path);
 
-// The main window's title for `path`, with the toolkit's "[*]" placeholder
+// A window's title for `path`, with the toolkit's "[*]" placeholder
 // where the modified mark goes; a "[*]" in the file name itself is doubled
 // so that it shows as written. Without a file, "Unbenannt[*]" stands in
-// once `changed`, and nothing while the form is as it started.
-QString windowTitleFor(const QString &path, bool changed = false);
+// once `changed`, and nothing while the form is as it started. A window
+// other than the main one puts its `windowName` before the program's
+// title ("Haus.csv[*] — Serie — …"); only the main window opens cards, so
+// only its title marks one.
+QString windowTitleFor(const QString &path, bool changed = false,
+                       const QString &windowName = QString());
 
 // A device as the program names it: „Keller“ (Keller Nord), or only the
 // name when there is no place.

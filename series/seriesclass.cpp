@@ -10,10 +10,10 @@
 #include "params/parameterfile.h"
 #include "params/presets.h"
 #include "params/recordvalues.h"
-#include "programversion.h"
 #include "report/reportpages.h"
 #include "series/cardpass.h"
 #include "series/seriescsv.h"
+#include "series/seriesmodel.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -24,13 +24,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QStandardPaths>
-#include <QTableWidgetItem>
-
-namespace {
-
-const QString programTitle = QString::fromLatin1(Program::Title);
-
-} // namespace
 
 SeriesClass::SeriesClass(FileSession *session, PresetStore *presets,
                          std::function<ParameterSet()> mainForm, QWidget *parent)
@@ -38,11 +31,9 @@ SeriesClass::SeriesClass(FileSession *session, PresetStore *presets,
       mainForm(std::move(mainForm))
 {
     ui.setupUi(this);
-    ui.tableSeries->setColumnCount(SeriesColumnCount);
-    QStringList titles;
-    for (int column = 0; column < SeriesColumnCount; ++column)
-        titles << seriesColumnTitle(SeriesColumn(column));
-    ui.tableSeries->setHorizontalHeaderLabels(titles);
+    doc = new SeriesDocument(this);
+    rowsModel = new SeriesModel(doc, this);
+    ui.tableSeries->setModel(rowsModel);
     ui.tableSeries->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui.tableSeries->horizontalHeader()->setStretchLastSection(true);
     ui.editSeriesStart->setDateTime(QDateTime::currentDateTime());
@@ -61,7 +52,9 @@ SeriesClass::SeriesClass(FileSession *session, PresetStore *presets,
     connect(ui.buttonRowUp, &QPushButton::clicked, this, &SeriesClass::s_rowUp);
     connect(ui.buttonRowDown, &QPushButton::clicked, this, &SeriesClass::s_rowDown);
     connect(ui.buttonWriteCards, &QPushButton::clicked, this, &SeriesClass::s_writeCards);
-    connect(ui.tableSeries, &QTableWidget::cellChanged, this, &SeriesClass::s_cellChanged);
+    connect(doc, &SeriesDocument::cellEdited, this, &SeriesClass::cellEdited);
+    connect(doc, &SeriesDocument::modifiedChanged, this, &SeriesClass::updateTitle);
+    connect(doc, &SeriesDocument::filePathChanged, this, &SeriesClass::updateTitle);
     connect(ui.checkSeriesStart, &QCheckBox::toggled, ui.editSeriesStart, &QWidget::setEnabled);
 
     // "Zeile hinzufügen" copies the row; its arrow starts one from a preset.
@@ -77,11 +70,11 @@ SeriesClass::SeriesClass(FileSession *session, PresetStore *presets,
         [this](int row, const QDateTime &at) {
             const QDateTime start =
                 ui.checkSeriesStart->isChecked() ? ui.editSeriesStart->dateTime() : at;
-            return settingsToRecord(rows.value(row),
+            return settingsToRecord(seriesRows().value(row),
                                     {start.date(), start.time(), this->mainForm().timeError});
         },
         [this](int row) {
-            const LoggerSettings line = rows.value(row);
+            const LoggerSettings line = seriesRows().value(row);
             return deviceLabel(line.name, line.place);
         });
     connect(pass, &CardPass::messageChanged, ui.labelPass, &QLabel::setText);
@@ -112,6 +105,7 @@ SeriesClass::SeriesClass(FileSession *session, PresetStore *presets,
     ui.buttonStopPass->setEnabled(false);
 
     startSeries();
+    updateTitle();
 }
 
 SeriesClass::~SeriesClass() = default;
@@ -144,29 +138,10 @@ void SeriesClass::fillPresetMenu()
                                                              : QToolButton::MenuButtonPopup);
 }
 
-bool SeriesClass::isSeriesModified() const
-{
-    return writeSeriesCsv(rows) != saved;
-}
-
-void SeriesClass::markSaved()
-{
-    saved = writeSeriesCsv(rows);
-    updateTitle();
-}
-
 void SeriesClass::updateTitle()
 {
-    const QString series = tr("Serie") + QStringLiteral(" \u2014 ") + programTitle;
     const bool modified = isSeriesModified();
-    if (path.isEmpty()) {
-        setWindowTitle(modified ? tr("Unbenannt") + QStringLiteral("[*] \u2014 ") + series
-                                : series);
-    } else {
-        QString name = QFileInfo(path).fileName();
-        name.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
-        setWindowTitle(name + QStringLiteral("[*] \u2014 ") + series);
-    }
+    setWindowTitle(windowTitleFor(doc->filePath(), modified, tr("Serie")));
     setWindowModified(modified);
 }
 
@@ -181,87 +156,38 @@ bool SeriesClass::confirmDiscard(const QString &question)
                        1) == 0;
 }
 
-void SeriesClass::fillTable()
-{
-    filling = true;
-    ui.tableSeries->setRowCount(rows.size());
-    filling = false;
-    for (int row = 0; row < rows.size(); ++row)
-        fillRow(row);
-    updateTitle();
-}
-
-void SeriesClass::fillRow(int row)
-{
-    filling = true;
-    for (int column = 0; column < SeriesColumnCount; ++column) {
-        const auto kind = SeriesColumn(column);
-        QTableWidgetItem *item = ui.tableSeries->item(row, column);
-        if (!item) {
-            item = new QTableWidgetItem;
-            ui.tableSeries->setItem(row, column, item);
-        }
-        item->setText(kind == SeriesColumn::Status ? status.value(row)
-                                                   : seriesCellText(rows.at(row), kind));
-        if (kind == SeriesColumn::Status)
-            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-        else if (kind != SeriesColumn::Name && kind != SeriesColumn::Place)
-            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        QString tip;
-        for (const SeriesCorrection &correction : corrections.value(row)) {
-            if (correction.column == kind)
-                tip = correction.reason;
-        }
-        item->setToolTip(tip);
-    }
-    filling = false;
-}
-
 int SeriesClass::currentRow() const
 {
-    const int row = ui.tableSeries->currentRow();
-    return row >= 0 && row < rows.size() ? row : rows.size() - 1;
+    const int row = ui.tableSeries->currentIndex().row();
+    return row >= 0 && row < doc->rowCount() ? row : doc->rowCount() - 1;
 }
 
-void SeriesClass::selectRow(int row)
+void SeriesClass::selectRow(int row, int column)
 {
-    if (row >= 0 && row < rows.size())
-        ui.tableSeries->setCurrentCell(row, qMax(0, ui.tableSeries->currentColumn()));
+    if (column < 0)
+        column = qMax(0, ui.tableSeries->currentIndex().column());
+    if (row >= 0 && row < doc->rowCount())
+        ui.tableSeries->setCurrentIndex(rowsModel->index(row, column));
 }
 
-void SeriesClass::s_cellChanged(int row, int column)
+void SeriesClass::cellEdited(int row, SeriesColumn column, const QString &error)
 {
-    if (filling || row < 0 || row >= rows.size())
-        return;
-    const QString text = ui.tableSeries->item(row, column)->text();
-    QString error;
-    SeriesCorrections &rowCorrections = corrections[row];
-    if (!setSeriesCell(rows[row], SeriesColumn(column), text, &rowCorrections, &error)) {
-        statusBar()->showMessage(error, 10000);
-    } else {
-        for (const SeriesCorrection &correction : rowCorrections) {
-            if (correction.column == SeriesColumn(column))
-                statusBar()->showMessage(correction.reason, 10000);
-        }
-    }
-    fillRow(row);
-    updateTitle();
+    const QString note = error.isEmpty() ? doc->correctionReason(row, column) : error;
+    if (!note.isEmpty())
+        statusBar()->showMessage(note, 10000);
 }
 
 void SeriesClass::addRowFrom(const LoggerSettings &row)
 {
     const int at = currentRow() + 1;
-    rows.insert(at, row);
-    corrections.insert(at, SeriesCorrections());
-    status.insert(at, QString());
-    writtenAt.insert(at, QDateTime());
-    fillTable();
+    doc->insertRows(at, {row});
     selectRow(at);
 }
 
 void SeriesClass::s_addRow()
 {
-    LoggerSettings row = rows.isEmpty() ? seriesRowFromRecord(mainForm()) : rows.at(currentRow());
+    LoggerSettings row =
+        doc->rowCount() == 0 ? seriesRowFromRecord(mainForm()) : doc->row(currentRow()).settings;
     row.name.clear();
     row.place.clear();
     addRowFrom(row);
@@ -269,35 +195,24 @@ void SeriesClass::s_addRow()
 
 void SeriesClass::s_duplicateRow()
 {
-    if (!rows.isEmpty())
-        addRowFrom(rows.at(currentRow()));
+    if (doc->rowCount() > 0)
+        addRowFrom(doc->row(currentRow()).settings);
 }
 
 void SeriesClass::s_removeRow()
 {
-    if (rows.isEmpty() || pass->isRunning())
+    if (doc->rowCount() == 0 || pass->isRunning())
         return;
     const int row = currentRow();
-    rows.remove(row);
-    corrections.remove(row);
-    status.removeAt(row);
-    writtenAt.remove(row);
-    fillTable();
-    selectRow(qMin(row, rows.size() - 1));
+    doc->removeRow(row);
+    selectRow(qMin(row, doc->rowCount() - 1));
 }
 
 void SeriesClass::moveRow(int from, int to)
 {
-    if (from < 0 || to < 0 || from >= rows.size() || to >= rows.size() || pass->isRunning())
+    if (pass->isRunning() || !doc->moveRow(from, to))
         return;
-    std::swap(rows[from], rows[to]);
-    std::swap(corrections[from], corrections[to]);
-    status.swapItemsAt(from, to);
-    std::swap(writtenAt[from], writtenAt[to]);
-    fillRow(from);
-    fillRow(to);
     selectRow(to);
-    updateTitle();
 }
 
 void SeriesClass::s_rowUp()
@@ -320,22 +235,18 @@ void SeriesClass::s_newSeries()
 void SeriesClass::startSeries()
 {
     SeriesCorrections fixed;
-    rows = {seriesRowFromRecord(mainForm(), &fixed)};
-    corrections = {fixed};
-    status = QStringList{QString()};
-    writtenAt = {QDateTime()};
-    path.clear();
-    saved.clear();
-    fillTable();
+    // Replacing the rows resets the view's current cell; its column stays.
+    const int column = ui.tableSeries->currentIndex().column();
     // An untouched new series has nothing to lose.
-    markSaved();
-    selectRow(0);
+    doc->replaceAll({seriesRowFromRecord(mainForm(), &fixed)}, {fixed}, QString());
+    selectRow(0, qMax(0, column));
 }
 
 void SeriesClass::s_openSeries()
 {
     if (pass->isRunning() || !confirmDiscard(tr("Verwerfen und eine Serie öffnen?")))
         return;
+    const QString &path = doc->filePath();
     const QString start = path.isEmpty() ? QDir::homePath() : QFileInfo(path).absolutePath();
     const QString file = QFileDialog::getOpenFileName(this, tr("Serie öffnen"), start,
                                                       tr("Serie (*.csv);;Alle Dateien (*)"));
@@ -356,22 +267,11 @@ bool SeriesClass::openFile(const QString &file)
                     {standardButton(QMessageBox::Ok)}, 0, 0, QDir::toNativeSeparators(file));
         return false;
     }
-    rows = read.rows;
-    corrections = read.corrections;
-    corrections.resize(rows.size());
-    this->status.clear();
-    writtenAt.clear();
-    for (int row = 0; row < rows.size(); ++row) {
-        this->status.append(QString());
-        writtenAt.append(QDateTime());
-    }
-    path = QFileInfo(file).absoluteFilePath();
-    fillTable();
-    markSaved();
-    selectRow(0);
-    int corrected = 0;
-    for (const SeriesCorrections &rowCorrections : corrections)
-        corrected += rowCorrections.size();
+    const int column = ui.tableSeries->currentIndex().column();
+    doc->replaceAll(read.rows, read.corrections, QFileInfo(file).absoluteFilePath());
+    selectRow(0, qMax(0, column));
+    const QString &path = doc->filePath();
+    const int corrected = doc->correctionCount();
     statusBar()->showMessage(corrected == 0
                                  ? tr("Geöffnet: %1").arg(QDir::toNativeSeparators(path))
                                  : tr("Geöffnet: %1 – %2 Werte angepasst (siehe Tooltips)")
@@ -384,24 +284,25 @@ bool SeriesClass::openFile(const QString &file)
 bool SeriesClass::writeTo(const QString &target)
 {
     const FileStatus status =
-        writeWholeFile(target, writeSeriesCsv(rows, this->status), InPlace::Never);
+        writeWholeFile(target, writeSeriesCsv(doc->settings(), doc->statusTexts()), InPlace::Never);
     if (!status.ok()) {
         showFileError(this, tr("Fehler beim Schreiben der Datei !"), target, status);
         return false;
     }
-    path = QFileInfo(target).absoluteFilePath();
-    markSaved();
-    statusBar()->showMessage(tr("Gespeichert: %1").arg(QDir::toNativeSeparators(path)), 10000);
+    doc->markSaved(QFileInfo(target).absoluteFilePath());
+    statusBar()->showMessage(tr("Gespeichert: %1").arg(QDir::toNativeSeparators(doc->filePath())),
+                             10000);
     return true;
 }
 
 bool SeriesClass::s_saveSeries()
 {
-    return path.isEmpty() ? s_saveSeriesAs() : writeTo(path);
+    return doc->filePath().isEmpty() ? s_saveSeriesAs() : writeTo(doc->filePath());
 }
 
 bool SeriesClass::s_saveSeriesAs()
 {
+    const QString &path = doc->filePath();
     const QString start =
         path.isEmpty() ? QDir::home().filePath(tr("Serie") + QStringLiteral(".csv")) : path;
     const QString target = askSaveFileName(this, tr("Serie speichern"), start, tr("Serie (*.csv)"),
@@ -411,8 +312,8 @@ bool SeriesClass::s_saveSeriesAs()
 
 QDateTime SeriesClass::startOf(int row) const
 {
-    if (writtenAt.value(row).isValid())
-        return writtenAt.value(row);
+    if (row >= 0 && row < doc->rowCount() && doc->row(row).writtenAt.isValid())
+        return doc->row(row).writtenAt;
     if (ui.checkSeriesStart->isChecked())
         return ui.editSeriesStart->dateTime();
     return QDateTime::currentDateTime();
@@ -422,14 +323,15 @@ QVector<Report::Page> SeriesClass::protocolPages() const
 {
     const int timeError = mainForm().timeError;
     QVector<Report::Page> pages;
-    for (int row = 0; row < rows.size(); ++row) {
-        pages.append(Report::pageOf(rows.at(row), startOf(row), timeError));
+    for (int row = 0; row < doc->rowCount(); ++row) {
+        pages.append(Report::pageOf(doc->row(row).settings, startOf(row), timeError));
     }
     return pages;
 }
 
 void SeriesClass::s_protocolPdf()
 {
+    const QString &path = doc->filePath();
     const QString base = path.isEmpty() ? QDir::home().filePath(tr("Serie"))
                                         : QFileInfo(path).absolutePath() + QLatin1Char('/') +
                                               QFileInfo(path).completeBaseName();
@@ -467,6 +369,7 @@ void SeriesClass::s_projectFiles()
     if (folder.isEmpty())
         return;
     // Two rows with one file name would overwrite each other: refused first.
+    const QVector<LoggerSettings> rows = doc->settings();
     QStringList names;
     for (int row = 0; row < rows.size(); ++row) {
         const QString name = safeFileName(rows.at(row).place) + QStringLiteral(".dat");
@@ -515,31 +418,27 @@ void SeriesClass::s_projectFiles()
 
 void SeriesClass::s_writeCards()
 {
-    if (rows.isEmpty() || pass->isRunning())
+    if (doc->rowCount() == 0 || pass->isRunning())
         return;
     ui.buttonWriteCards->setEnabled(false);
     ui.buttonCardInserted->setEnabled(true);
     ui.buttonSkipRow->setEnabled(true);
     ui.buttonStopPass->setEnabled(true);
-    pass->start(qMax(0, ui.tableSeries->currentRow()), rows.size());
+    pass->start(qMax(0, ui.tableSeries->currentIndex().row()), doc->rowCount());
 }
 
 void SeriesClass::passRowWritten(int row, const QDateTime &at)
 {
-    if (row < 0 || row >= rows.size())
+    if (row < 0 || row >= doc->rowCount())
         return;
-    writtenAt[row] = at;
-    status[row] = tr("geschrieben %1").arg(at.toString(QStringLiteral("HH:mm")));
-    fillRow(row);
+    doc->setWrittenAt(row, at);
+    doc->setStatus(row, tr("geschrieben %1").arg(at.toString(QStringLiteral("HH:mm"))));
     selectRow(row + 1);
 }
 
 void SeriesClass::passRowFailed(int row, const QString &reason)
 {
-    if (row < 0 || row >= rows.size())
-        return;
-    status[row] = reason;
-    fillRow(row);
+    doc->setStatus(row, reason);
 }
 
 void SeriesClass::closeEvent(QCloseEvent *event)

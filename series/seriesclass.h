@@ -6,6 +6,7 @@
 
 #include "params/parameterset.h"
 #include "report/reportlayout.h"
+#include "series/seriesdocument.h"
 #include "series/seriestable.h"
 #include "ui_SeriesDialog.h"
 
@@ -20,6 +21,7 @@ class CardPass;
 class FileSession;
 class PresetStore;
 class QPrinter;
+class SeriesModel;
 
 class SeriesClass : public QMainWindow
 {
@@ -40,10 +42,13 @@ public:
     // it was then.
     bool openFile(const QString &path);
 
-    const QVector<LoggerSettings> &seriesRows() const { return rows; }
-    const QStringList &rowStatus() const { return status; }
-    const QString &currentFile() const { return path; }
-    bool isSeriesModified() const;
+    // Copies, in table order.
+    QVector<LoggerSettings> seriesRows() const { return doc->settings(); }
+    QStringList rowStatus() const { return doc->statusTexts(); }
+    const QString &currentFile() const { return doc->filePath(); }
+    bool isSeriesModified() const { return doc->isModified(); }
+    SeriesDocument *document() const { return doc; }
+    SeriesModel *model() const { return rowsModel; }
     CardPass *cardPass() const { return pass; }
     // What the protocol prints, one page per row, in table order.
     QVector<Report::Page> protocolPages() const;
@@ -69,16 +74,14 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void s_cellChanged(int row, int column);
+    void cellEdited(int row, SeriesColumn column, const QString &error);
     // One row from the main form's values, no file.
     void startSeries();
     void addRowFrom(const LoggerSettings &row);
-    void fillTable();
-    void fillRow(int row);
-    void selectRow(int row);
+    // `column` < 0: the current cell's column.
+    void selectRow(int row, int column = -1);
     int currentRow() const;
     void moveRow(int from, int to);
-    void markSaved();
     void updateTitle();
     bool confirmDiscard(const QString &question);
     bool writeTo(const QString &target);
@@ -92,13 +95,8 @@ private:
     std::function<ParameterSet()> mainForm;
     CardPass *pass = nullptr;
 
-    QVector<LoggerSettings> rows;
-    QVector<SeriesCorrections> corrections;
-    QStringList status;
-    QVector<QDateTime> writtenAt; // invalid where no card was written in this pass
-    QString path;
-    QByteArray saved; // the table as last opened or saved, to tell edits
-    bool filling = false;
+    SeriesDocument *doc = nullptr;
+    SeriesModel *rowsModel = nullptr;
 };
 
 #endif

@@ -37,29 +37,46 @@ void TestCurrentFile::windowTitle_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("window"); // empty for the main window
     QTest::addColumn<QString>("title");
     const QString program = QStringLiteral(" \u2014 Klimora-Vuvir V 2.1");
-    QTest::newRow("none") << "" << false << "Klimora-Vuvir V 2.1";
-    QTest::newRow("none, form changed") << "" << true << "Unbenannt[*]" + program;
-    QTest::newRow("project file") << "/home/u/Keller.dat" << false << "Keller.dat[*]" + program;
-    QTest::newRow("project file, form changed")
-        << "/home/u/Keller.dat" << true << "Keller.dat[*]" + program;
-    QTest::newRow("card") << "/media/karte/ZEPHASET.DAT" << false
+    QTest::newRow("none") << "" << false << ""
+                          << "Klimora-Vuvir V 2.1";
+    QTest::newRow("none, form changed") << "" << true << ""
+                                        << "Unbenannt[*]" + program;
+    QTest::newRow("project file") << "/home/u/Keller.dat" << false << ""
+                                  << "Keller.dat[*]" + program;
+    QTest::newRow("project file, form changed") << "/home/u/Keller.dat" << true << ""
+                                                << "Keller.dat[*]" + program;
+    QTest::newRow("card") << "/media/karte/ZEPHASET.DAT" << false << ""
                           << "ZEPHASET.DAT[*] (SD-Karte)" + program;
-    QTest::newRow("card, other case")
-        << "/media/karte/zephaset.dat" << false << "zephaset.dat[*] (SD-Karte)" + program;
-    QTest::newRow("not quite the card")
-        << "/media/karte/ZEPHASET.DAT.bak" << false << "ZEPHASET.DAT.bak[*]" + program;
-    QTest::newRow("placeholder in the name")
-        << "/tmp/a[*]b.dat" << false << "a[*][*]b.dat[*]" + program;
+    QTest::newRow("card, other case") << "/media/karte/zephaset.dat" << false << ""
+                                      << "zephaset.dat[*] (SD-Karte)" + program;
+    QTest::newRow("not quite the card") << "/media/karte/ZEPHASET.DAT.bak" << false << ""
+                                        << "ZEPHASET.DAT.bak[*]" + program;
+    QTest::newRow("placeholder in the name") << "/tmp/a[*]b.dat" << false << ""
+                                             << "a[*][*]b.dat[*]" + program;
+    const QString series = QStringLiteral(" \u2014 Serie") + program;
+    QTest::newRow("series, none") << "" << false << "Serie"
+                                  << "Serie" + program;
+    QTest::newRow("series, none, changed") << "" << true << "Serie"
+                                           << "Unbenannt[*]" + series;
+    QTest::newRow("series file") << "/h/Haus.csv" << false << "Serie"
+                                 << "Haus.csv[*]" + series;
+    // A series file is never a card, whatever its name.
+    QTest::newRow("series named as the card") << "/media/karte/ZEPHASET.DAT" << true << "Serie"
+                                              << "ZEPHASET.DAT[*]" + series;
+    QTest::newRow("series, placeholder in the name") << "/h/a[*].csv" << false << "Serie"
+                                                     << "a[*][*].csv[*]" + series;
 }
 
 void TestCurrentFile::windowTitle()
 {
     QFETCH(QString, path);
     QFETCH(bool, changed);
+    QFETCH(QString, window);
     QFETCH(QString, title);
-    QCOMPARE(windowTitleFor(path, changed), title);
+    QCOMPARE(windowTitleFor(path, changed, window), title);
 }
 
 void TestCurrentFile::offeredNames_data()

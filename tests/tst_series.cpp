@@ -22,7 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QThread>
 #include <QToolButton>
 
@@ -117,17 +117,26 @@ private slots:
     void seriesOnCommandLine();
 
 private:
-    QTableWidget *table() const
+    QTableView *table() const
     {
-        return series->findChild<QTableWidget *>(QStringLiteral("tableSeries"));
+        return series->findChild<QTableView *>(QStringLiteral("tableSeries"));
+    }
+    QModelIndex index(int row, SeriesColumn column) const
+    {
+        return table()->model()->index(row, int(column));
+    }
+    int rowCount() const { return table()->model()->rowCount(); }
+    void setCurrentCell(int row, int column)
+    {
+        table()->setCurrentIndex(table()->model()->index(row, column));
     }
     QString cell(int row, SeriesColumn column) const
     {
-        return table()->item(row, int(column))->text();
+        return index(row, column).data().toString();
     }
     void edit(int row, SeriesColumn column, const QString &text)
     {
-        table()->item(row, int(column))->setText(text);
+        table()->model()->setData(index(row, column), text, Qt::EditRole);
     }
     void openHouse();
 
@@ -165,7 +174,7 @@ void TestSeries::openHouse()
 void TestSeries::newSeriesFromForm()
 {
     QCOMPARE(series->windowTitle(), QStringLiteral("Serie \u2014 Klimora-Vuvir V 2.1"));
-    QCOMPARE(table()->rowCount(), 1);
+    QCOMPARE(rowCount(), 1);
     QCOMPARE(cell(0, SeriesColumn::Name), QStringLiteral("Vorlage"));
     QCOMPARE(cell(0, SeriesColumn::Interval), QStringLiteral("0:30:00"));
     QVERIFY(!series->isWindowModified());
@@ -178,25 +187,25 @@ void TestSeries::newSeriesFromForm()
 void TestSeries::rowCommands()
 {
     openHouse();
-    table()->setCurrentCell(1, 0);
+    setCurrentCell(1, 0);
     series->findChild<QToolButton *>(QStringLiteral("buttonAddRow"))->click();
-    QCOMPARE(table()->rowCount(), 4);
+    QCOMPARE(rowCount(), 4);
     QCOMPARE(cell(2, SeriesColumn::Name), QString());
     QCOMPARE(cell(2, SeriesColumn::Place), QString());
     QCOMPARE(cell(2, SeriesColumn::MinTemp), QStringLiteral("18"));
     QCOMPARE(cell(2, SeriesColumn::Interval), QStringLiteral("0:15:00"));
 
-    table()->setCurrentCell(0, 0);
+    setCurrentCell(0, 0);
     series->findChild<QPushButton *>(QStringLiteral("buttonDuplicateRow"))->click();
     QCOMPARE(cell(1, SeriesColumn::Name), QStringLiteral("Keller"));
     series->findChild<QPushButton *>(QStringLiteral("buttonRemoveRow"))->click();
-    QCOMPARE(table()->rowCount(), 4);
+    QCOMPARE(rowCount(), 4);
 
-    table()->setCurrentCell(3, 0);
+    setCurrentCell(3, 0);
     QCOMPARE(cell(3, SeriesColumn::Name), QStringLiteral("Dachboden"));
     series->findChild<QPushButton *>(QStringLiteral("buttonRowUp"))->click();
     QCOMPARE(cell(2, SeriesColumn::Name), QStringLiteral("Dachboden"));
-    QCOMPARE(table()->currentRow(), 2);
+    QCOMPARE(table()->currentIndex().row(), 2);
     series->findChild<QPushButton *>(QStringLiteral("buttonRowDown"))->click();
     QCOMPARE(cell(3, SeriesColumn::Name), QStringLiteral("Dachboden"));
     QCOMPARE(series->seriesRows().size(), 4);
@@ -211,7 +220,7 @@ void TestSeries::cellHeldToRules()
     QCOMPARE(cell(0, SeriesColumn::MinTemp), QStringLiteral("39"));
     // The maximum was pushed above it, as the form's slider pushes it.
     QCOMPARE(cell(0, SeriesColumn::MaxTemp), QStringLiteral("40"));
-    const QString why = table()->item(0, int(SeriesColumn::MinTemp))->toolTip();
+    const QString why = index(0, SeriesColumn::MinTemp).data(Qt::ToolTipRole).toString();
     QVERIFY(!why.isEmpty());
     QCOMPARE(series->statusBar()->currentMessage(), why);
 
@@ -229,7 +238,7 @@ void TestSeries::openEditSave()
     const QString file = dir->filePath(QStringLiteral("Haus.csv"));
     QCOMPARE(series->windowTitle(),
              QStringLiteral("Haus.csv[*] \u2014 Serie \u2014 Klimora-Vuvir V 2.1"));
-    QCOMPARE(table()->rowCount(), 3);
+    QCOMPARE(rowCount(), 3);
     QCOMPARE(cell(2, SeriesColumn::MinTemp), QStringLiteral("-5"));
     QVERIFY(!series->isWindowModified());
 
@@ -255,7 +264,7 @@ void TestSeries::refusedFileLeavesTable()
     QVERIFY2(questions.last().text.startsWith(
                  QStringLiteral("Falsch.csv: Zeile 2, Spalte 3 (\u201emin. Temp.\u201c): ")),
              qPrintable(questions.last().text));
-    QCOMPARE(table()->rowCount(), 3);
+    QCOMPARE(rowCount(), 3);
     QCOMPARE(series->currentFile(), dir->filePath(QStringLiteral("Haus.csv")));
 }
 
@@ -284,7 +293,7 @@ void TestSeries::passOverThreeCards()
                                         {start.date(), start.time(), timeError}));
     };
     QLabel *label = series->findChild<QLabel *>(QStringLiteral("labelPass"));
-    table()->setCurrentCell(0, 0);
+    setCurrentCell(0, 0);
     series->findChild<QPushButton *>(QStringLiteral("buttonWriteCards"))->click();
     QCOMPARE(label->text(),
              QStringLiteral("Karte f\u00fcr \u201eKeller\u201c (Keller Nord) einlegen"));
@@ -361,7 +370,7 @@ void TestSeries::protocolPages()
         const QString text = runTool(QStringLiteral("pdftotext"),
                                      {QStringLiteral("-f"), QString::number(page),
                                       QStringLiteral("-l"), QString::number(page), pdf, "-"});
-        const LoggerSettings &row = series->seriesRows().at(page - 1);
+        const LoggerSettings row = series->seriesRows().at(page - 1);
         QVERIFY2(text.contains(row.name) && text.contains(row.place), qPrintable(text));
     }
 }
@@ -399,7 +408,7 @@ void TestSeries::rowFromPreset()
     QCOMPARE(menu->actions().size(), 1);
     QCOMPARE(menu->actions().first()->text(), QStringLiteral("Bad"));
     menu->actions().first()->trigger();
-    QCOMPARE(table()->rowCount(), 2);
+    QCOMPARE(rowCount(), 2);
     QCOMPARE(cell(1, SeriesColumn::MinTemp), QStringLiteral("21"));
     QCOMPARE(cell(1, SeriesColumn::Interval), QStringLiteral("0:10:00"));
     QCOMPARE(cell(1, SeriesColumn::Name), QString());
@@ -466,7 +475,7 @@ void TestSeries::seriesOnCommandLine()
     const ParameterSet before = window->parameters();
     window->openCommandLineFile({QFile::encodeName(file)});
     QCOMPARE(series->currentFile(), file);
-    QCOMPARE(table()->rowCount(), 3);
+    QCOMPARE(rowCount(), 3);
     QVERIFY(series->isVisible());
     QCOMPARE(window->currentFileName(), QString());
     QCOMPARE(toBytes(window->parameters()), toBytes(before));

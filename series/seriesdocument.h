@@ -1,0 +1,102 @@
+#ifndef KLIMORA_SERIESDOCUMENT_H
+#define KLIMORA_SERIESDOCUMENT_H
+
+// A series as the window edits it: the rows with what the rules and the
+// card pass said about each, the file it belongs to and whether it differs
+// from that file. Every change goes through here and is announced, so a
+// model shows it without keeping a copy. Plain code: no widget headers.
+
+#include "series/seriestable.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+struct SeriesRow
+{
+    LoggerSettings settings;
+    SeriesCorrections corrections; // what the rules changed, for the tool tips
+    QString status;                // what the card pass said last
+    QDateTime writtenAt;           // invalid where no card was written in this pass
+    QStringList unknownCells;      // under the file's columns the program doesn't know
+};
+
+class SeriesDocument : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Empty, no file, unmodified.
+    explicit SeriesDocument(QObject *parent = nullptr);
+
+    int rowCount() const { return rows.size(); }
+    const SeriesRow &row(int index) const { return rows.at(index); }
+    QVector<LoggerSettings> settings() const;
+    // One per row, as the file's last column holds them.
+    QStringList statusTexts() const;
+    // The correction the tool tip and status line name for a cell: the last
+    // one recorded for its column; empty where the rules changed nothing.
+    QString correctionReason(int row, SeriesColumn column) const;
+    int correctionCount() const;
+
+    // Absolute, or empty for a series not yet saved.
+    const QString &filePath() const { return path; }
+    // The titles of the file's columns the program doesn't know.
+    const QStringList &unknownColumns() const { return unknownTitles; }
+    // Whether the rows differ from the file as last opened or saved; the
+    // status column is the pass's report, not an edit, and does not count.
+    bool isModified() const { return modified; }
+
+    // A new or opened series: these rows, unmodified, belonging to
+    // `filePath`. `corrections` are per row; missing ones are empty.
+    void replaceAll(const QVector<LoggerSettings> &settings,
+                    const QVector<SeriesCorrections> &corrections, const QString &filePath);
+    // Rows without corrections or status before row `at` (rowCount() appends).
+    void insertRows(int at, const QVector<LoggerSettings> &settings);
+    void removeRow(int at);
+    // Row `from` taken out and put back so that it ends at `to`; false, and
+    // nothing moved, when either is outside the rows or both are one.
+    bool moveRow(int from, int to);
+    // One cell as typed, through setSeriesCell: false with the row as it was
+    // and `error` saying why when the text cannot be read (or, with `error`
+    // empty, when there is no such row).
+    bool setCell(int row, SeriesColumn column, const QString &text, QString *error);
+    void setStatus(int row, const QString &status);
+    void setWrittenAt(int row, const QDateTime &at);
+    // The rows as they are now are the file's, which is now `filePath`.
+    void markSaved(const QString &filePath);
+
+signals:
+    // In pairs around each change of the rows, as a model announces them.
+    void rowsAboutToBeInserted(int first, int last);
+    void rowsInserted(int first, int last);
+    void rowsAboutToBeRemoved(int first, int last);
+    void rowsRemoved(int first, int last);
+    void rowAboutToBeMoved(int from, int to);
+    void rowMoved(int from, int to);
+    void aboutToBeReplaced();
+    void replaced();
+    // A row's cells, corrections, status or write time changed.
+    void rowChanged(int row);
+    // After every setCell, with its error (empty when the cell took the text).
+    void cellEdited(int row, SeriesColumn column, const QString &error);
+    void modifiedChanged(bool modified);
+    void filePathChanged(const QString &path);
+
+private:
+    bool validRow(int index) const { return index >= 0 && index < rows.size(); }
+    void updateModified();
+    // `saved` already holds the rows.
+    void becomeSaved(const QString &filePath);
+
+    QVector<SeriesRow> rows;
+    QStringList unknownTitles;
+    QString path;
+    QByteArray saved; // the rows as last opened or saved, as the file holds them
+    bool modified = false;
+};
+
+#endif
