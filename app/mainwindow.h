@@ -113,7 +113,7 @@ private:
     QString projectDir;
     // The current file, held by the session that writes it.
     FileSession *session;
-    QString &fileName;
+    const QString &fileName;
     SimulationClass *simulation;
     AdviceMapClass *adviceMap = nullptr;
     QScrollArea *scrollArea = nullptr;

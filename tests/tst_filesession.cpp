@@ -1,4 +1,5 @@
 #include "params/currentfile.h"
+#include "params/filequestions.h"
 #include "params/filesession.h"
 #include "params/parameterfile.h"
 #include "params/parameterset.h"
@@ -10,8 +11,8 @@
 #include <QTranslator>
 #include <QWidget>
 
-// The session a second window would use: no main window, only a parent for
-// its questions.
+// The session a second window would use, and the questions it needs asked
+// over a window: no main window.
 
 namespace {
 
@@ -65,7 +66,8 @@ void TestFileSession::writeMakesUnchangedAndRecent()
     const ParameterSet keller = device("Keller", "Nord");
     QVERIFY(session.isModified(keller));
 
-    session.currentPath() = card;
+    // Current before it is written, as at a start with the card out.
+    session.restoreCurrent(card, keller);
     QVERIFY(session.isCard());
     QVERIFY(session.write(card, keller, keller).ok());
     QCOMPARE(contentOf(card), toBytes(keller));
@@ -94,12 +96,12 @@ void TestFileSession::longPathInCardBox()
     const QString card = folder + QStringLiteral("/ZEPHASET.DAT");
     QVERIFY(card.size() > 80);
     QVERIFY(session.write(card, device("Keller", "Nord"), device("Keller", "Nord")).ok());
-    QCOMPARE(session.confirmCardInserted(), FileSession::CardAnswer::Overwrite);
+    QCOMPARE(confirmCardInserted(&window, session), CardAnswer::Overwrite);
     QVERIFY(QFile::remove(card));
 
     Questions questions;
     questions.answer(QStringLiteral("Abbrechen"));
-    QCOMPARE(session.confirmCardInserted(), FileSession::CardAnswer::Cancel);
+    QCOMPARE(confirmCardInserted(&window, session), CardAnswer::Cancel);
     const MessageRequest box = questions.last();
     QCOMPARE(box.text, QStringLiteral("SD-Karte nicht gefunden: ") + shortenedPath(card));
     QVERIFY(box.text.contains(QChar(0x2026)));
@@ -136,18 +138,17 @@ void TestFileSession::cardQuestion_data()
     QTest::addColumn<QString>("onCard"); // name of the device on the card; empty: no file
     QTest::addColumn<QString>("button"); // empty: no question
     QTest::addColumn<int>("answer");
-    QTest::newRow("no card file") << QString() << QString()
-                                  << int(FileSession::CardAnswer::Overwrite);
+    QTest::newRow("no card file") << QString() << QString() << int(CardAnswer::Overwrite);
     QTest::newRow("same device") << QStringLiteral("Keller") << QString()
-                                 << int(FileSession::CardAnswer::Overwrite);
+                                 << int(CardAnswer::Overwrite);
     QTest::newRow("other, overwrite")
         << QStringLiteral("Dachboden") << QStringLiteral("Überschreiben")
-        << int(FileSession::CardAnswer::Overwrite);
+        << int(CardAnswer::Overwrite);
     QTest::newRow("other, save as")
         << QStringLiteral("Dachboden") << QStringLiteral("Speichern unter…")
-        << int(FileSession::CardAnswer::SaveAs);
-    QTest::newRow("other, cancel") << QStringLiteral("Dachboden") << QStringLiteral("Abbrechen")
-                                   << int(FileSession::CardAnswer::Cancel);
+        << int(CardAnswer::SaveAs);
+    QTest::newRow("other, cancel")
+        << QStringLiteral("Dachboden") << QStringLiteral("Abbrechen") << int(CardAnswer::Cancel);
 }
 
 void TestFileSession::cardQuestion()
@@ -156,7 +157,6 @@ void TestFileSession::cardQuestion()
     QFETCH(QString, button);
     QFETCH(int, answer);
     QWidget window;
-    FileSession session(&window);
     QTemporaryDir dir;
     const QString card = dir.filePath(QStringLiteral("ZEPHASET.DAT"));
     if (!onCard.isEmpty())
@@ -165,7 +165,7 @@ void TestFileSession::cardQuestion()
     Questions questions;
     if (!button.isEmpty())
         questions.answer(button);
-    QCOMPARE(int(session.confirmCardOverwrite(card, device("Keller", "Nord"))), answer);
+    QCOMPARE(int(confirmCardOverwrite(&window, card, device("Keller", "Nord"))), answer);
     QCOMPARE(questions.asked().size(), button.isEmpty() ? 0 : 1);
     if (!button.isEmpty()) {
         QCOMPARE(questions.last().parent, &window);
@@ -179,13 +179,11 @@ void TestFileSession::staleStart_data()
     QTest::addColumn<int>("minutesAgo");
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("answer");
-    QTest::newRow("fresh") << 5 << QString() << int(FileSession::StartAnswer::Keep);
+    QTest::newRow("fresh") << 5 << QString() << int(StartAnswer::Keep);
     QTest::newRow("stale, now") << 11 << QStringLiteral("Auf jetzt setzen")
-                                << int(FileSession::StartAnswer::SetNow);
-    QTest::newRow("stale, keep") << 11 << QStringLiteral("Beibehalten")
-                                 << int(FileSession::StartAnswer::Keep);
-    QTest::newRow("stale, cancel")
-        << 60 << QStringLiteral("Abbrechen") << int(FileSession::StartAnswer::Cancel);
+                                << int(StartAnswer::SetNow);
+    QTest::newRow("stale, keep") << 11 << QStringLiteral("Beibehalten") << int(StartAnswer::Keep);
+    QTest::newRow("stale, cancel") << 60 << QStringLiteral("Abbrechen") << int(StartAnswer::Cancel);
 }
 
 void TestFileSession::staleStart()
@@ -194,13 +192,12 @@ void TestFileSession::staleStart()
     QFETCH(QString, button);
     QFETCH(int, answer);
     QWidget window;
-    FileSession session(&window);
     const QDateTime now = QDateTime::currentDateTime();
     Questions questions;
     if (!button.isEmpty())
         questions.answer(button);
-    QCOMPARE(int(session.confirmStartTime(now.addSecs(-60 * minutesAgo), now,
-                                          QStringLiteral("01.02.2026 10:00"))),
+    QCOMPARE(int(confirmStartTime(&window, now.addSecs(-60 * minutesAgo), now,
+                                  QStringLiteral("01.02.2026 10:00"))),
              answer);
     if (!button.isEmpty())
         QVERIFY(questions.last().text.contains(QStringLiteral("01.02.2026 10:00")));
