@@ -45,6 +45,8 @@ private slots:
     void cardQuestion();
     void staleStart_data();
     void staleStart();
+    void questionBoxes_data();
+    void questionBoxes();
 
 private:
     QTranslator translator;
@@ -201,6 +203,134 @@ void TestFileSession::staleStart()
              answer);
     if (!button.isEmpty())
         QVERIFY(questions.last().text.contains(QStringLiteral("01.02.2026 10:00")));
+}
+
+namespace {
+
+enum class Box
+{
+    DiscardForm,
+    DiscardSeries,
+    CardOnSave,
+    CardOnExport,
+    CardInPass,
+    CardMissing,
+    StaleStart
+};
+
+} // namespace
+
+void TestFileSession::questionBoxes_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text"); // %1: the card file
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<int>("defaultIndex");
+    QTest::addColumn<int>("escapeIndex");
+
+    const QStringList yesNo{QStringLiteral("&Ja"), QStringLiteral("&Nein")};
+    const QString overwrite =
+        QStringLiteral("Auf der Karte %1 steht die Konfiguration für "
+                       "„Dachboden“ (Nord).\nMit „Keller“ (Nord) überschreiben?");
+    QTest::newRow("discard form")
+        << int(Box::DiscardForm) << int(QMessageBox::Question)
+        << QStringLiteral("Ungespeicherte Änderungen")
+        << QStringLiteral("Die Änderungen im Formular sind nicht gespeichert.\nWeiter?") << yesNo
+        << 1 << 1;
+    QTest::newRow("discard series")
+        << int(Box::DiscardSeries) << int(QMessageBox::Question)
+        << QStringLiteral("Ungespeicherte Änderungen")
+        << QStringLiteral("Die Änderungen an der Serie sind nicht gespeichert.\nWeiter?") << yesNo
+        << 1 << 1;
+    QTest::newRow("card on save") << int(Box::CardOnSave) << int(QMessageBox::Warning)
+                                  << QStringLiteral("SD-Karte") << overwrite
+                                  << QStringList{QStringLiteral("Ü&berschreiben"),
+                                                 QStringLiteral("&Speichern unter…"),
+                                                 QStringLiteral("&Abbrechen")}
+                                  << 2 << 2;
+    QTest::newRow("card on export")
+        << int(Box::CardOnExport) << int(QMessageBox::Warning) << QStringLiteral("SD-Karte")
+        << overwrite
+        << QStringList{QStringLiteral("Ü&berschreiben"), QStringLiteral("Anderen &Ordner wählen…"),
+                       QStringLiteral("&Abbrechen")}
+        << 2 << 2;
+    QTest::newRow("card in a pass")
+        << int(Box::CardInPass) << int(QMessageBox::Warning) << QStringLiteral("SD-Karte")
+        << overwrite << QStringList{QStringLiteral("Ü&berschreiben"), QStringLiteral("&Abbrechen")}
+        << 1 << 1;
+    QTest::newRow("card missing") << int(Box::CardMissing) << int(QMessageBox::Warning)
+                                  << QStringLiteral("SD-Karte")
+                                  << QStringLiteral("SD-Karte nicht gefunden: %1")
+                                  << QStringList{QStringLiteral("&Speichern unter…"),
+                                                 QStringLiteral("&Abbrechen")}
+                                  << 1 << 1;
+    QTest::newRow("stale start")
+        << int(Box::StaleStart) << int(QMessageBox::Question) << QStringLiteral("Einlegezeitpunkt")
+        << QStringLiteral("Der Einlegezeitpunkt 01.02.2026 10:00 liegt mehr als 10 Minuten "
+                          "zurück.\nDas Gerät stellt beim Einlegen der SD-Karte seine Uhr danach.")
+        << QStringList{QStringLiteral("&Abbrechen"), QStringLiteral("Auf &jetzt setzen"),
+                       QStringLiteral("&Beibehalten")}
+        << 1 << 0;
+}
+
+// Each question as the user sees it: its buttons in order, the one Enter
+// takes and the one Escape takes.
+void TestFileSession::questionBoxes()
+{
+    QFETCH(int, box);
+    QFETCH(int, icon);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(QStringList, buttons);
+    QFETCH(int, defaultIndex);
+    QFETCH(int, escapeIndex);
+    QWidget window;
+    FileSession session(&window);
+    QTemporaryDir dir;
+    const QString card = dir.filePath(QStringLiteral("ZEPHASET.DAT"));
+    const ParameterSet keller = device("Keller", "Nord");
+    const ParameterSet attic = device("Dachboden", "Nord");
+    // Current and modified, the card out of reach.
+    session.restoreCurrent(card, keller);
+
+    Questions questions;
+    questions.answer(QString(buttons.at(escapeIndex)).remove(QLatin1Char('&')));
+    const QString question = QStringLiteral("Weiter?");
+    const QDateTime now = QDateTime::currentDateTime();
+    switch (Box(box)) {
+    case Box::DiscardForm:
+        askDiscardChanges(&window, UnsavedEdits::Form, question);
+        break;
+    case Box::DiscardSeries:
+        askDiscardChanges(&window, UnsavedEdits::Series, question);
+        break;
+    case Box::CardOnSave:
+        askCardOverwrite(&window, card, attic, keller, CardWay::Save);
+        break;
+    case Box::CardOnExport:
+        askCardOverwrite(&window, card, attic, keller, CardWay::Export);
+        break;
+    case Box::CardInPass:
+        askCardOverwrite(&window, card, attic, keller, CardWay::Series);
+        break;
+    case Box::CardMissing:
+        confirmCardInserted(&window, session);
+        break;
+    case Box::StaleStart:
+        confirmStartTime(&window, now.addSecs(-3600), now, QStringLiteral("01.02.2026 10:00"));
+        break;
+    }
+    QCOMPARE(questions.asked().size(), 1);
+    const MessageRequest asked = questions.last();
+    QCOMPARE(asked.parent, &window);
+    QCOMPARE(int(asked.icon), icon);
+    QCOMPARE(asked.title, title);
+    QCOMPARE(asked.text, text.contains(QLatin1String("%1")) ? text.arg(shortenedPath(card)) : text);
+    QCOMPARE(asked.buttons, buttons);
+    QCOMPARE(asked.defaultIndex, defaultIndex);
+    QCOMPARE(asked.escapeIndex, escapeIndex);
 }
 
 KLIMORA_TEST_MAIN(TestFileSession)
