@@ -111,7 +111,7 @@ private:
     ParameterSet params;
     QString homeDir;
     QString projectDir;
-    // The current file, held by the session that writes it.
+    // The current file, held and changed by the session alone.
     FileSession *session;
     const QString &fileName;
     SimulationClass *simulation;

@@ -44,7 +44,8 @@ public:
     static void setCardSource(CardSource source);
 
     // Whether the card file `cardFile`, holding `onCard` of another device,
-    // may be overwritten with `next`; no leaves the card as it is.
+    // may be overwritten with `next`; false leaves the card as it is and the
+    // row waiting for another card.
     using OverwriteQuestion = std::function<bool(
         const QString &cardFile, const ParameterSet &onCard, const ParameterSet &next)>;
 
