@@ -121,9 +121,9 @@ private:
     ParameterSet params;
     QString homeDir;
     QString projectDir;
-    // The current file, held by the session that writes it.
+    // The current file, held and changed by the session alone.
     FileSession *session;
-    QString &fileName;
+    const QString &fileName;
     SimulationClass *simulation;
     AdviceMapClass *adviceMap = nullptr;
     QScrollArea *scrollArea = nullptr;

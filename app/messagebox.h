@@ -33,6 +33,36 @@ int showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &title, c
                 const QVector<MessageButton> &buttons, int defaultIndex, int escapeIndex,
                 const QString &details = QString());
 
+// One button of a question and the answer it stands for.
+template <typename Answer> struct AnswerButton
+{
+    Answer answer;
+    MessageButton button;
+};
+
+// showMessage for a question whose buttons each stand for an answer: the
+// answer of the button chosen, `escape`'s when the box was closed otherwise.
+// `preferred` and `escape` name the default and Escape buttons by answer.
+template <typename Answer>
+Answer askQuestion(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                   const QString &text, const QVector<AnswerButton<Answer>> &choices,
+                   Answer preferred, Answer escape, const QString &details = QString())
+{
+    QVector<MessageButton> buttons;
+    int defaultIndex = -1;
+    int escapeIndex = -1;
+    for (const AnswerButton<Answer> &choice : choices) {
+        if (choice.answer == preferred && defaultIndex < 0)
+            defaultIndex = buttons.size();
+        if (choice.answer == escape && escapeIndex < 0)
+            escapeIndex = buttons.size();
+        buttons.append(choice.button);
+    }
+    const int chosen =
+        showMessage(parent, icon, title, text, buttons, defaultIndex, escapeIndex, details);
+    return chosen >= 0 && chosen < choices.size() ? choices.at(chosen).answer : escape;
+}
+
 // `path` as a box's text shows it: native separators, its middle given way
 // to "…" past 80 characters; then the whole path goes first into `details`.
 QString pathInBox(const QString &path, QString *details);

@@ -2,6 +2,7 @@
 
 #include "app/messagebox.h"
 #include "dialogs/presetsdialogclass.h"
+#include "params/filequestions.h"
 #include "params/filesession.h"
 #include "params/presets.h"
 
@@ -61,8 +62,8 @@ void PresetMenu::applyPreset(const QString &name)
     if (!store->find(name, &preset))
         return;
     const ParameterSet current = form();
-    if (!session->confirmDiscardChanges(current,
-                                        tr("Verwerfen und die Vorlage „%1“ anwenden?").arg(name)))
+    if (!confirmDiscardChanges(parentWidget(), *session, current,
+                               tr("Verwerfen und die Vorlage „%1“ anwenden?").arg(name)))
         return;
     apply(withPreset(current, preset));
 }

@@ -1,15 +1,12 @@
 #include "params/filesession.h"
 
-#include "app/messagebox.h"
 #include "params/cardpresence.h"
 #include "params/currentfile.h"
 #include "params/parameterfile.h"
 #include "params/recordvalues.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QWidget>
 
 #include <cstddef>
 #include <cstring>
@@ -27,14 +24,22 @@ ParameterSet withStartOf(ParameterSet record, const ParameterSet &other)
 
 } // namespace
 
-FileSession::FileSession(QWidget *window)
-    : QObject(window), window(window), baseline(zeroParameterSet())
+FileSession::FileSession(QObject *parent) : QObject(parent), baseline(zeroParameterSet()) {}
+
+void FileSession::clearCurrent()
 {
+    path.clear();
+    cardVolume.clear();
 }
 
 bool FileSession::isCard() const
 {
     return isCardFile(path);
+}
+
+bool FileSession::currentCardInserted() const
+{
+    return cardIsInserted(path, cardVolume);
 }
 
 QString FileSession::windowTitle(const ParameterSet &form) const
@@ -151,84 +156,6 @@ FileStatus FileSession::write(const QString &target, const ParameterSet &record,
         makeCurrent(target);
     }
     return status;
-}
-
-bool FileSession::confirmDiscardChanges(const ParameterSet &form, const QString &question) const
-{
-    if (!isModified(form))
-        return true;
-    return showMessage(window, QMessageBox::Question, tr("Ungespeicherte Änderungen"),
-                       tr("Die Änderungen im Formular sind nicht gespeichert.") +
-                           QLatin1Char('\n') + question,
-                       {standardButton(QMessageBox::Yes), standardButton(QMessageBox::No)}, 1,
-                       1) == 0;
-}
-
-FileSession::CardAnswer
-FileSession::confirmCardOverwrite(const QString &file, const ParameterSet &form, CardWay way) const
-{
-    ParameterSet onCard = zeroParameterSet();
-    if (!cardHoldsOtherDevice(file, form, &onCard))
-        return CardAnswer::Overwrite;
-    return askCardOverwrite(file, onCard, form, way);
-}
-
-FileSession::CardAnswer FileSession::askCardOverwrite(const QString &file,
-                                                      const ParameterSet &onCard,
-                                                      const ParameterSet &form, CardWay way) const
-{
-    QString details;
-    const QString shown = pathInBox(file, &details);
-    QVector<MessageButton> buttons{{tr("Ü&berschreiben"), QMessageBox::AcceptRole}};
-    if (way == CardWay::Save)
-        buttons.append({tr("&Speichern unter…"), QMessageBox::ActionRole});
-    else if (way == CardWay::Export)
-        buttons.append({tr("Anderen &Ordner wählen…"), QMessageBox::ActionRole});
-    buttons.append({tr("&Abbrechen"), QMessageBox::RejectRole});
-    const int cancel = buttons.size() - 1;
-    const int answer =
-        showMessage(window, QMessageBox::Warning, tr("SD-Karte"),
-                    tr("Auf der Karte %1 steht die Konfiguration für %2.\nMit %3 überschreiben?")
-                        .arg(shown, deviceLabel(onCard), deviceLabel(form)),
-                    buttons, cancel, cancel, details);
-    if (answer == 0)
-        return CardAnswer::Overwrite;
-    if (answer == cancel)
-        return CardAnswer::Cancel;
-    return way == CardWay::Save ? CardAnswer::SaveAs : CardAnswer::OtherFolder;
-}
-
-FileSession::CardAnswer FileSession::confirmCardInserted() const
-{
-    if (cardIsInserted(path, cardVolume))
-        return CardAnswer::Overwrite;
-    QString details;
-    const QString shown = pathInBox(path, &details);
-    const int answer = showMessage(window, QMessageBox::Warning, tr("SD-Karte"),
-                                   tr("SD-Karte nicht gefunden: %1").arg(shown),
-                                   {{tr("&Speichern unter…"), QMessageBox::ActionRole},
-                                    {tr("&Abbrechen"), QMessageBox::RejectRole}},
-                                   1, 1, details);
-    return answer == 0 ? CardAnswer::SaveAs : CardAnswer::Cancel;
-}
-
-FileSession::StartAnswer FileSession::confirmStartTime(const QDateTime &start, const QDateTime &now,
-                                                       const QString &shown) const
-{
-    if (!startIsStale(start, now))
-        return StartAnswer::Keep;
-    const int answer =
-        showMessage(window, QMessageBox::Question, tr("Einlegezeitpunkt"),
-                    tr("Der Einlegezeitpunkt %1 liegt mehr als 10 Minuten zurück.\n"
-                       "Das Gerät stellt beim Einlegen der SD-Karte seine Uhr danach.")
-                        .arg(shown),
-                    {{tr("&Abbrechen"), QMessageBox::RejectRole},
-                     {tr("Auf &jetzt setzen"), QMessageBox::AcceptRole},
-                     {tr("&Beibehalten"), QMessageBox::AcceptRole}},
-                    1, 0);
-    if (answer == 1)
-        return StartAnswer::SetNow;
-    return answer == 2 ? StartAnswer::Keep : StartAnswer::Cancel;
 }
 
 QString FileSession::writtenText(const QString &file, const ParameterSet &record)

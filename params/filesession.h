@@ -3,10 +3,10 @@
 
 // The file a window works on: its path and kind, the form as it was when
 // last opened, saved or exported, the recently used files, the names offered
-// for saving, the questions before a file is replaced or a logger started,
-// and the status texts after a write. Holds no form: a window hands in the
-// record it has collected, so any window can write a card with the same
-// checks and questions.
+// for saving, whether the current card is still there, and the status texts
+// after a write. Holds no form and asks nothing: a window hands in the
+// record it has collected and asks the questions in filequestions.h, so any
+// window can write a card with the same checks.
 
 #include "params/filefailure.h"
 #include "params/parameterset.h"
@@ -15,28 +15,29 @@
 #include <QString>
 #include <QStringList>
 
-class QDateTime;
-class QWidget;
-
 class FileSession : public QObject
 {
     Q_OBJECT
 
 public:
-    // `window` is the parent of every question.
-    explicit FileSession(QWidget *window);
+    explicit FileSession(QObject *parent = nullptr);
 
     // The current file, the target of "Speichern"; empty when there is none.
-    // Writable, so that a caller can aim a write at it by address.
-    QString &currentPath() { return path; }
     const QString &currentPath() const { return path; }
+    // No file is current any more, as after "Neu".
+    void clearCurrent();
     bool isCard() const;
+    // Whether the current card file's card is still inserted: a card taken
+    // out leaves its empty mount folder, where a write would land on the
+    // disk below.
+    bool currentCardInserted() const;
     // The window's title for the current file, with the "[*]" placeholder;
     // without a file, "Unbenannt" once `form` differs from where it started.
     QString windowTitle(const ParameterSet &form) const;
 
     // `form` as collected becomes the state that needs no saving.
     void markUnchanged(const ParameterSet &form);
+    // Whether replacing the form would lose edits, and so needs asking.
     bool isModified(const ParameterSet &form) const;
 
     // Newest first, at most RecentFiles::Limit absolute paths.
@@ -77,43 +78,6 @@ public:
     // and, after an export of edits a project file does not hold, that name.
     const QString &writtenText() const { return lastWritten; }
 
-    // Each returns whether the command goes on; only asks when there is
-    // something to lose.
-    bool confirmDiscardChanges(const ParameterSet &form, const QString &question) const;
-    enum class CardAnswer
-    {
-        Overwrite,
-        SaveAs,      // "Speichern unter…"
-        OtherFolder, // "Anderen Ordner wählen…", on the way of an export
-        Cancel
-    };
-    enum class CardWay
-    {
-        Save,
-        Export,
-        Series // a card of a series' pass: overwrite or wait for the next
-    };
-    // Asks only when the card file at `path` holds another device's record.
-    CardAnswer confirmCardOverwrite(const QString &path, const ParameterSet &form,
-                                    CardWay way = CardWay::Save) const;
-    // The same question about `onCard`, already read from `path`.
-    CardAnswer askCardOverwrite(const QString &path, const ParameterSet &onCard,
-                                const ParameterSet &form, CardWay way) const;
-    // Before "Speichern" writes the current card file: Overwrite when the
-    // card is still inserted; otherwise says so and asks what to do, since
-    // writing would create the file on whatever lies below its folder now.
-    CardAnswer confirmCardInserted() const;
-    enum class StartAnswer
-    {
-        SetNow,
-        Keep,
-        Cancel
-    };
-    // Asks only when `start` lies more than 10 minutes before `now`; `shown`
-    // is the start as the window shows it.
-    StartAnswer confirmStartTime(const QDateTime &start, const QDateTime &now,
-                                 const QString &shown) const;
-
     // Status texts.
     static QString writtenText(const QString &path, const ParameterSet &record);
     static QString openedText(const QString &path, const ParameterSet &record);
@@ -125,7 +89,6 @@ signals:
     void recentFilesChanged();
 
 private:
-    QWidget *window;
     void makeCurrent(const QString &file);
 
     QString path;

@@ -4,6 +4,7 @@
 #include "app/savefiledialog.h"
 #include "params/cardvolumes.h"
 #include "params/currentfile.h"
+#include "params/filequestions.h"
 #include "params/filesession.h"
 #include "params/mountlist.h"
 #include "params/parameterfile.h"
@@ -27,14 +28,14 @@ bool MainWindow::confirmStartTime()
     const QString shown = ui.editDate->date() == noStartDate()
                               ? ui.editDate->specialValueText()
                               : start.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
-    switch (session->confirmStartTime(start, now, shown)) {
-    case FileSession::StartAnswer::SetNow:
+    switch (::confirmStartTime(this, start, now, shown)) {
+    case StartAnswer::SetNow:
         ui.editDate->setDate(now.date());
         ui.editTime->setTime(now.time());
         return true;
-    case FileSession::StartAnswer::Keep:
+    case StartAnswer::Keep:
         return true;
-    case FileSession::StartAnswer::Cancel:
+    case StartAnswer::Cancel:
         break;
     }
     return false;
@@ -42,7 +43,8 @@ bool MainWindow::confirmStartTime()
 
 void MainWindow::s_openProject()
 {
-    if (!session->confirmDiscardChanges(formRecord(), tr("Verwerfen und eine Datei öffnen?")))
+    if (!confirmDiscardChanges(this, *session, formRecord(),
+                               tr("Verwerfen und eine Datei öffnen?")))
         return;
     const QString path = QFileDialog::getOpenFileName(this, tr("Datei Öffnen"), projectDir,
                                                       tr("Klimora Parameter Datei (*.dat)"));
@@ -68,14 +70,14 @@ void MainWindow::openProjectFile(const QString &path)
 
 void MainWindow::s_newProject()
 {
-    if (!session->confirmDiscardChanges(formRecord(), tr("Verwerfen und neu beginnen?")))
+    if (!confirmDiscardChanges(this, *session, formRecord(), tr("Verwerfen und neu beginnen?")))
         return;
     params = defaultParameterSet();
     recordToForm();
     // As at a first start: the start is offered as the current moment.
     ui.editDate->setDate(QDate::currentDate());
     ui.editTime->setTime(QTime::currentTime());
-    fileName.clear();
+    session->clearCurrent();
     markFormUnchanged();
     // A new form is filled in from its name on, the default name selected
     // so typing replaces it.
@@ -95,7 +97,8 @@ void MainWindow::s_openRecent(const QString &path)
         }
         return;
     }
-    if (!session->confirmDiscardChanges(formRecord(), tr("Verwerfen und eine Datei öffnen?")))
+    if (!confirmDiscardChanges(this, *session, formRecord(),
+                               tr("Verwerfen und eine Datei öffnen?")))
         return;
     openProjectFile(path);
 }
@@ -111,13 +114,13 @@ void MainWindow::s_saveProject(QString *fName)
     if (!fName && isCardFile(target)) {
         // The card taken out, then another device's card: either may turn
         // the save elsewhere.
-        const auto goesOn = [this](FileSession::CardAnswer answer) {
-            if (answer == FileSession::CardAnswer::SaveAs)
+        const auto goesOn = [this](CardAnswer answer) {
+            if (answer == CardAnswer::SaveAs)
                 s_saveProjectAs();
-            return answer == FileSession::CardAnswer::Overwrite;
+            return answer == CardAnswer::Overwrite;
         };
-        if (!goesOn(session->confirmCardInserted()) ||
-            !goesOn(session->confirmCardOverwrite(target, params)))
+        if (!goesOn(confirmCardInserted(this, *session)) ||
+            !goesOn(confirmCardOverwrite(this, target, params)))
             return;
         if (!confirmStartTime())
             return;
@@ -161,14 +164,14 @@ void MainWindow::s_exportProject()
             return;
         QString target = exportTarget(directory);
         // Another room's card is not replaced unasked.
-        switch (session->confirmCardOverwrite(target, params, FileSession::CardWay::Export)) {
-        case FileSession::CardAnswer::OtherFolder:
+        switch (confirmCardOverwrite(this, target, params, CardWay::Export)) {
+        case CardAnswer::OtherFolder:
             start = directory;
             continue;
-        case FileSession::CardAnswer::Cancel:
-        case FileSession::CardAnswer::SaveAs:
+        case CardAnswer::Cancel:
+        case CardAnswer::SaveAs:
             return;
-        case FileSession::CardAnswer::Overwrite:
+        case CardAnswer::Overwrite:
             break;
         }
         if (!confirmStartTime())

@@ -3,7 +3,6 @@
 #include "params/cardvolumes.h"
 #include "params/currentfile.h"
 #include "params/filefailure.h"
-#include "params/filesession.h"
 #include "params/mountlist.h"
 #include "params/nativefile.h"
 #include "params/parameterfile.h"
@@ -48,11 +47,12 @@ void CardPass::setCardSource(CardSource source)
     cardSource() = std::move(source);
 }
 
-CardPass::CardPass(FileSession *session, QWidget *window,
-                   std::function<ParameterSet(int, const QDateTime &)> record,
-                   std::function<QString(int)> label)
-    : QObject(window), session(session), window(window), recordOf(std::move(record)),
-      labelOf(std::move(label)), thread(new QThread), worker(new CardPassWorker)
+CardPass::CardPass(std::function<ParameterSet(int, const QDateTime &)> record,
+                   std::function<QString(int)> label, OverwriteQuestion askOverwrite,
+                   std::function<QString()> cardFolder, QObject *parent)
+    : QObject(parent), recordOf(std::move(record)), labelOf(std::move(label)),
+      mayOverwrite(std::move(askOverwrite)), rememberedFolder(std::move(cardFolder)),
+      thread(new QThread), worker(new CardPassWorker)
 {
     qRegisterMetaType<std::function<void()>>("std::function<void()>");
     worker->moveToThread(thread);
@@ -136,7 +136,7 @@ void CardPass::poll()
         return;
     polling = true;
     // Copied here, so a test that swaps the source races with no look.
-    const QString remembered = session->cardFolder();
+    const QString remembered = rememberedFolder();
     const CardSource source = cardSource();
     onWorker([this, source, remembered] {
         const QStringList cards = insertedCards(source, remembered);
@@ -225,9 +225,7 @@ void CardPass::examined(const QString &folder, Content content, const QByteArray
     const ParameterSet next = recordOf(row, QDateTime::currentDateTime());
     if (content == Content::Record && !sameDevice(onCard, next)) {
         say(tr("Auf der Karte: %1").arg(holds));
-        if (session->askCardOverwrite(exportTarget(folder), onCard, next,
-                                      FileSession::CardWay::Series) !=
-            FileSession::CardAnswer::Overwrite) {
+        if (!mayOverwrite(exportTarget(folder), onCard, next)) {
             spent.insert(folder);
             waitForCard();
             return;
@@ -267,7 +265,7 @@ void CardPass::written(const QString &folder, const QByteArray &bytes, const QDa
         return;
     }
     writtenBytes.append({bytes, row});
-    session->setCardFolder(folder);
+    emit cardFolderWritten(folder);
     emit rowWritten(row, at);
     state = State::WaitingForRemoval;
     spent.insert(folder);

@@ -4,8 +4,9 @@
 // Cards written in turn: waits for a card, tells what it holds, writes the
 // next row's record onto it and waits for it to go before the next one.
 // Looking for cards and writing them happen on a thread of their own, so a
-// dead network mount or a slow card never holds up the window; questions
-// are asked on the window's thread, through the main window's session.
+// dead network mount or a slow card never holds up the window; the question
+// before another device's card is replaced is the caller's, asked on the
+// thread the pass was made on.
 
 #include "params/parameterset.h"
 
@@ -19,9 +20,7 @@
 
 #include <functional>
 
-class FileSession;
 class QThread;
-class QWidget;
 
 // Runs the pass's file work on its own thread; each job hands back what
 // the window's thread does with its result.
@@ -44,11 +43,19 @@ public:
     // turns it off.
     static void setCardSource(CardSource source);
 
+    // Whether the card file `cardFile`, holding `onCard` of another device,
+    // may be overwritten with `next`; false leaves the card as it is and the
+    // row waiting for another card.
+    using OverwriteQuestion = std::function<bool(
+        const QString &cardFile, const ParameterSet &onCard, const ParameterSet &next)>;
+
     // `record` gives the record of a row for a card written at a moment;
-    // `label` names a row's device („Keller“ (Keller Nord)).
-    CardPass(FileSession *session, QWidget *window,
-             std::function<ParameterSet(int row, const QDateTime &at)> record,
-             std::function<QString(int row)> label);
+    // `label` names a row's device („Keller“ (Keller Nord)); `cardFolder`
+    // is the folder the last card was written in, looked at on each turn
+    // since a card mounted there counts as inserted.
+    CardPass(std::function<ParameterSet(int row, const QDateTime &at)> record,
+             std::function<QString(int row)> label, OverwriteQuestion askOverwrite,
+             std::function<QString()> cardFolder, QObject *parent = nullptr);
     ~CardPass() override;
 
     // From `row` on, up to `rowCount` rows.
@@ -68,6 +75,8 @@ signals:
     void messageChanged(const QString &text);
     // A card came: what it holds ("leer", "keine Konfiguration", „Bad“ (OG)).
     void cardFound(const QString &folder, const QString &holds);
+    // The folder a card was just written in, to be remembered for the next.
+    void cardFolderWritten(const QString &folder);
     void rowWritten(int row, const QDateTime &at);
     void rowFailed(int row, const QString &reason);
     void finished();
@@ -99,10 +108,10 @@ private:
     void say(const QString &message);
     template <typename Job> void onWorker(Job job);
 
-    FileSession *session;
-    QWidget *window;
     std::function<ParameterSet(int, const QDateTime &)> recordOf;
     std::function<QString(int)> labelOf;
+    OverwriteQuestion mayOverwrite;
+    std::function<QString()> rememberedFolder;
     QThread *thread;
     CardPassWorker *worker;
     QTimer timer;

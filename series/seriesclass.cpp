@@ -5,6 +5,7 @@
 #include "app/messagebox.h"
 #include "app/savefiledialog.h"
 #include "params/currentfile.h"
+#include "params/filequestions.h"
 #include "params/filesession.h"
 #include "params/filewrite.h"
 #include "params/parameterfile.h"
@@ -66,7 +67,6 @@ SeriesClass::SeriesClass(FileSession *session, PresetStore *presets,
     fillPresetMenu();
 
     pass = new CardPass(
-        session, this,
         [this](int row, const QDateTime &at) {
             const QDateTime start =
                 ui.checkSeriesStart->isChecked() ? ui.editSeriesStart->dateTime() : at;
@@ -76,7 +76,14 @@ SeriesClass::SeriesClass(FileSession *session, PresetStore *presets,
         [this](int row) {
             const LoggerSettings line = seriesRows().value(row);
             return deviceLabel(line.name, line.place);
-        });
+        },
+        // Asked over the window that owns the session, as its own card questions are.
+        [this](const QString &cardFile, const ParameterSet &onCard, const ParameterSet &next) {
+            return askCardOverwrite(parentWidget(), cardFile, onCard, next, CardWay::Series) ==
+                   CardAnswer::Overwrite;
+        },
+        [this] { return this->session->cardFolder(); }, this);
+    connect(pass, &CardPass::cardFolderWritten, session, &FileSession::setCardFolder);
     connect(pass, &CardPass::messageChanged, ui.labelPass, &QLabel::setText);
     // What the card held stays in view while it is written and ejected.
     connect(pass, &CardPass::cardFound, this, [this](const QString &folder, const QString &holds) {
@@ -147,13 +154,8 @@ void SeriesClass::updateTitle()
 
 bool SeriesClass::confirmDiscard(const QString &question)
 {
-    if (!isSeriesModified())
-        return true;
-    return showMessage(this, QMessageBox::Question, tr("Ungespeicherte Änderungen"),
-                       tr("Die Änderungen an der Serie sind nicht gespeichert.") +
-                           QLatin1Char('\n') + question,
-                       {standardButton(QMessageBox::Yes), standardButton(QMessageBox::No)}, 1,
-                       1) == 0;
+    return !isSeriesModified() ||
+           askDiscardChanges(this, UnsavedEdits::Series, question) == DiscardAnswer::Discard;
 }
 
 int SeriesClass::currentRow() const

@@ -1,4 +1,5 @@
 #include "params/currentfile.h"
+#include "params/filequestions.h"
 #include "params/filesession.h"
 #include "params/parameterfile.h"
 #include "params/parameterset.h"
@@ -10,8 +11,8 @@
 #include <QTranslator>
 #include <QWidget>
 
-// The session a second window would use: no main window, only a parent for
-// its questions.
+// The session a second window would use, and the questions it needs asked
+// over a window: no main window.
 
 namespace {
 
@@ -44,6 +45,8 @@ private slots:
     void cardQuestion();
     void staleStart_data();
     void staleStart();
+    void questionBoxes_data();
+    void questionBoxes();
 
 private:
     QTranslator translator;
@@ -65,7 +68,8 @@ void TestFileSession::writeMakesUnchangedAndRecent()
     const ParameterSet keller = device("Keller", "Nord");
     QVERIFY(session.isModified(keller));
 
-    session.currentPath() = card;
+    // Current before it is written, as at a start with the card out.
+    session.restoreCurrent(card, keller);
     QVERIFY(session.isCard());
     QVERIFY(session.write(card, keller, keller).ok());
     QCOMPARE(contentOf(card), toBytes(keller));
@@ -94,12 +98,12 @@ void TestFileSession::longPathInCardBox()
     const QString card = folder + QStringLiteral("/ZEPHASET.DAT");
     QVERIFY(card.size() > 80);
     QVERIFY(session.write(card, device("Keller", "Nord"), device("Keller", "Nord")).ok());
-    QCOMPARE(session.confirmCardInserted(), FileSession::CardAnswer::Overwrite);
+    QCOMPARE(confirmCardInserted(&window, session), CardAnswer::Overwrite);
     QVERIFY(QFile::remove(card));
 
     Questions questions;
     questions.answer(QStringLiteral("Abbrechen"));
-    QCOMPARE(session.confirmCardInserted(), FileSession::CardAnswer::Cancel);
+    QCOMPARE(confirmCardInserted(&window, session), CardAnswer::Cancel);
     const MessageRequest box = questions.last();
     QCOMPARE(box.text, QStringLiteral("SD-Karte nicht gefunden: ") + shortenedPath(card));
     QVERIFY(box.text.contains(QChar(0x2026)));
@@ -136,18 +140,17 @@ void TestFileSession::cardQuestion_data()
     QTest::addColumn<QString>("onCard"); // name of the device on the card; empty: no file
     QTest::addColumn<QString>("button"); // empty: no question
     QTest::addColumn<int>("answer");
-    QTest::newRow("no card file") << QString() << QString()
-                                  << int(FileSession::CardAnswer::Overwrite);
+    QTest::newRow("no card file") << QString() << QString() << int(CardAnswer::Overwrite);
     QTest::newRow("same device") << QStringLiteral("Keller") << QString()
-                                 << int(FileSession::CardAnswer::Overwrite);
+                                 << int(CardAnswer::Overwrite);
     QTest::newRow("other, overwrite")
         << QStringLiteral("Dachboden") << QStringLiteral("Überschreiben")
-        << int(FileSession::CardAnswer::Overwrite);
+        << int(CardAnswer::Overwrite);
     QTest::newRow("other, save as")
         << QStringLiteral("Dachboden") << QStringLiteral("Speichern unter…")
-        << int(FileSession::CardAnswer::SaveAs);
-    QTest::newRow("other, cancel") << QStringLiteral("Dachboden") << QStringLiteral("Abbrechen")
-                                   << int(FileSession::CardAnswer::Cancel);
+        << int(CardAnswer::SaveAs);
+    QTest::newRow("other, cancel")
+        << QStringLiteral("Dachboden") << QStringLiteral("Abbrechen") << int(CardAnswer::Cancel);
 }
 
 void TestFileSession::cardQuestion()
@@ -156,7 +159,6 @@ void TestFileSession::cardQuestion()
     QFETCH(QString, button);
     QFETCH(int, answer);
     QWidget window;
-    FileSession session(&window);
     QTemporaryDir dir;
     const QString card = dir.filePath(QStringLiteral("ZEPHASET.DAT"));
     if (!onCard.isEmpty())
@@ -165,7 +167,7 @@ void TestFileSession::cardQuestion()
     Questions questions;
     if (!button.isEmpty())
         questions.answer(button);
-    QCOMPARE(int(session.confirmCardOverwrite(card, device("Keller", "Nord"))), answer);
+    QCOMPARE(int(confirmCardOverwrite(&window, card, device("Keller", "Nord"))), answer);
     QCOMPARE(questions.asked().size(), button.isEmpty() ? 0 : 1);
     if (!button.isEmpty()) {
         QCOMPARE(questions.last().parent, &window);
@@ -179,13 +181,11 @@ void TestFileSession::staleStart_data()
     QTest::addColumn<int>("minutesAgo");
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("answer");
-    QTest::newRow("fresh") << 5 << QString() << int(FileSession::StartAnswer::Keep);
+    QTest::newRow("fresh") << 5 << QString() << int(StartAnswer::Keep);
     QTest::newRow("stale, now") << 11 << QStringLiteral("Auf jetzt setzen")
-                                << int(FileSession::StartAnswer::SetNow);
-    QTest::newRow("stale, keep") << 11 << QStringLiteral("Beibehalten")
-                                 << int(FileSession::StartAnswer::Keep);
-    QTest::newRow("stale, cancel")
-        << 60 << QStringLiteral("Abbrechen") << int(FileSession::StartAnswer::Cancel);
+                                << int(StartAnswer::SetNow);
+    QTest::newRow("stale, keep") << 11 << QStringLiteral("Beibehalten") << int(StartAnswer::Keep);
+    QTest::newRow("stale, cancel") << 60 << QStringLiteral("Abbrechen") << int(StartAnswer::Cancel);
 }
 
 void TestFileSession::staleStart()
@@ -194,16 +194,143 @@ void TestFileSession::staleStart()
     QFETCH(QString, button);
     QFETCH(int, answer);
     QWidget window;
-    FileSession session(&window);
     const QDateTime now = QDateTime::currentDateTime();
     Questions questions;
     if (!button.isEmpty())
         questions.answer(button);
-    QCOMPARE(int(session.confirmStartTime(now.addSecs(-60 * minutesAgo), now,
-                                          QStringLiteral("01.02.2026 10:00"))),
+    QCOMPARE(int(confirmStartTime(&window, now.addSecs(-60 * minutesAgo), now,
+                                  QStringLiteral("01.02.2026 10:00"))),
              answer);
     if (!button.isEmpty())
         QVERIFY(questions.last().text.contains(QStringLiteral("01.02.2026 10:00")));
+}
+
+namespace {
+
+enum class Box
+{
+    DiscardForm,
+    DiscardSeries,
+    CardOnSave,
+    CardOnExport,
+    CardInPass,
+    CardMissing,
+    StaleStart
+};
+
+} // namespace
+
+void TestFileSession::questionBoxes_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text"); // %1: the card file
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<int>("defaultIndex");
+    QTest::addColumn<int>("escapeIndex");
+
+    const QStringList yesNo{QStringLiteral("&Ja"), QStringLiteral("&Nein")};
+    const QString overwrite =
+        QStringLiteral("Auf der Karte %1 steht die Konfiguration für "
+                       "„Dachboden“ (Nord).\nMit „Keller“ (Nord) überschreiben?");
+    QTest::newRow("discard form")
+        << int(Box::DiscardForm) << int(QMessageBox::Question)
+        << QStringLiteral("Ungespeicherte Änderungen")
+        << QStringLiteral("Die Änderungen im Formular sind nicht gespeichert.\nWeiter?") << yesNo
+        << 1 << 1;
+    QTest::newRow("discard series")
+        << int(Box::DiscardSeries) << int(QMessageBox::Question)
+        << QStringLiteral("Ungespeicherte Änderungen")
+        << QStringLiteral("Die Änderungen an der Serie sind nicht gespeichert.\nWeiter?") << yesNo
+        << 1 << 1;
+    QTest::newRow("card on save") << int(Box::CardOnSave) << int(QMessageBox::Warning)
+                                  << QStringLiteral("SD-Karte") << overwrite
+                                  << QStringList{QStringLiteral("Ü&berschreiben"),
+                                                 QStringLiteral("&Speichern unter…"),
+                                                 QStringLiteral("&Abbrechen")}
+                                  << 2 << 2;
+    QTest::newRow("card on export")
+        << int(Box::CardOnExport) << int(QMessageBox::Warning) << QStringLiteral("SD-Karte")
+        << overwrite
+        << QStringList{QStringLiteral("Ü&berschreiben"), QStringLiteral("Anderen &Ordner wählen…"),
+                       QStringLiteral("&Abbrechen")}
+        << 2 << 2;
+    QTest::newRow("card in a pass")
+        << int(Box::CardInPass) << int(QMessageBox::Warning) << QStringLiteral("SD-Karte")
+        << overwrite << QStringList{QStringLiteral("Ü&berschreiben"), QStringLiteral("&Abbrechen")}
+        << 1 << 1;
+    QTest::newRow("card missing") << int(Box::CardMissing) << int(QMessageBox::Warning)
+                                  << QStringLiteral("SD-Karte")
+                                  << QStringLiteral("SD-Karte nicht gefunden: %1")
+                                  << QStringList{QStringLiteral("&Speichern unter…"),
+                                                 QStringLiteral("&Abbrechen")}
+                                  << 1 << 1;
+    QTest::newRow("stale start")
+        << int(Box::StaleStart) << int(QMessageBox::Question) << QStringLiteral("Einlegezeitpunkt")
+        << QStringLiteral("Der Einlegezeitpunkt 01.02.2026 10:00 liegt mehr als 10 Minuten "
+                          "zurück.\nDas Gerät stellt beim Einlegen der SD-Karte seine Uhr danach.")
+        << QStringList{QStringLiteral("&Abbrechen"), QStringLiteral("Auf &jetzt setzen"),
+                       QStringLiteral("&Beibehalten")}
+        << 1 << 0;
+}
+
+// Each question as the user sees it: its buttons in order, the one Enter
+// takes and the one Escape takes.
+void TestFileSession::questionBoxes()
+{
+    QFETCH(int, box);
+    QFETCH(int, icon);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(QStringList, buttons);
+    QFETCH(int, defaultIndex);
+    QFETCH(int, escapeIndex);
+    QWidget window;
+    FileSession session(&window);
+    QTemporaryDir dir;
+    const QString card = dir.filePath(QStringLiteral("ZEPHASET.DAT"));
+    const ParameterSet keller = device("Keller", "Nord");
+    const ParameterSet attic = device("Dachboden", "Nord");
+    // Current and modified, the card out of reach.
+    session.restoreCurrent(card, keller);
+
+    Questions questions;
+    questions.answer(QString(buttons.at(escapeIndex)).remove(QLatin1Char('&')));
+    const QString question = QStringLiteral("Weiter?");
+    const QDateTime now = QDateTime::currentDateTime();
+    switch (Box(box)) {
+    case Box::DiscardForm:
+        askDiscardChanges(&window, UnsavedEdits::Form, question);
+        break;
+    case Box::DiscardSeries:
+        askDiscardChanges(&window, UnsavedEdits::Series, question);
+        break;
+    case Box::CardOnSave:
+        askCardOverwrite(&window, card, attic, keller, CardWay::Save);
+        break;
+    case Box::CardOnExport:
+        askCardOverwrite(&window, card, attic, keller, CardWay::Export);
+        break;
+    case Box::CardInPass:
+        askCardOverwrite(&window, card, attic, keller, CardWay::Series);
+        break;
+    case Box::CardMissing:
+        confirmCardInserted(&window, session);
+        break;
+    case Box::StaleStart:
+        confirmStartTime(&window, now.addSecs(-3600), now, QStringLiteral("01.02.2026 10:00"));
+        break;
+    }
+    QCOMPARE(questions.asked().size(), 1);
+    const MessageRequest asked = questions.last();
+    QCOMPARE(asked.parent, &window);
+    QCOMPARE(int(asked.icon), icon);
+    QCOMPARE(asked.title, title);
+    QCOMPARE(asked.text, text.contains(QLatin1String("%1")) ? text.arg(shortenedPath(card)) : text);
+    QCOMPARE(asked.buttons, buttons);
+    QCOMPARE(asked.defaultIndex, defaultIndex);
+    QCOMPARE(asked.escapeIndex, escapeIndex);
 }
 
 KLIMORA_TEST_MAIN(TestFileSession)

@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "fakecards.h"
 #include "modaldialogs.h"
 #include "params/filewrite.h"
 #include "params/parameterfile.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMutex>
 #include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
@@ -27,7 +27,6 @@
 #include <QToolButton>
 
 #include <cerrno>
-#include <memory>
 
 namespace {
 
@@ -52,43 +51,6 @@ QString runTool(const QString &program, const QStringList &arguments)
         return QString();
     return QString::fromUtf8(process.readAllStandardOutput());
 }
-
-// The cards "inserted" now, as the pass's thread asks for them. The list
-// outlives this object while a look is still under way.
-class FakeCards
-{
-public:
-    // `delay`: how long each look for cards takes, as on a dead network mount.
-    explicit FakeCards(unsigned long delay = 0) : state(std::make_shared<State>())
-    {
-        CardPass::setCardSource([state = state, delay] {
-            QThread::msleep(delay);
-            QMutexLocker lock(&state->mutex);
-            return state->folders;
-        });
-    }
-    ~FakeCards() { CardPass::setCardSource({}); }
-    FakeCards(const FakeCards &) = delete;
-    FakeCards &operator=(const FakeCards &) = delete;
-    void insert(const QString &folder)
-    {
-        QMutexLocker lock(&state->mutex);
-        state->folders.append(folder);
-    }
-    void remove(const QString &folder)
-    {
-        QMutexLocker lock(&state->mutex);
-        state->folders.removeAll(folder);
-    }
-
-private:
-    struct State
-    {
-        QMutex mutex;
-        QStringList folders;
-    };
-    std::shared_ptr<State> state;
-};
 
 const QByteArray houseCsv = "\xef\xbb\xbfGer\xc3\xa4tename;Standort;Intervall;min. Temp.\r\n"
                             "Keller;Keller Nord;0:30:00;5\r\n"

@@ -1,0 +1,254 @@
+#include "coretestsupport.h"
+#include "fakecards.h"
+#include "params/currentfile.h"
+#include "params/parameterfile.h"
+#include "params/parameterset.h"
+#include "series/cardpass.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+#include <memory>
+
+// The pass without a window: its rows, its question and the folder it wrote
+// reach it through callbacks alone, its cards through the card source.
+
+namespace {
+
+ParameterSet device(const char *name, const char *place)
+{
+    ParameterSet record = defaultParameterSet();
+    copyLatin1(record.name, QString::fromLatin1(name), Record::NameWidth);
+    copyLatin1(record.place, QString::fromLatin1(place), Record::PlaceWidth);
+    return record;
+}
+
+// The rows of the house the pass writes, one logger each.
+ParameterSet rowRecord(int row)
+{
+    static const ParameterSet rows[] = {device("Keller", "Nord"), device("Bad", "OG"),
+                                        device("Dachboden", "DG")};
+    return row >= 0 && row < 3 ? rows[row] : zeroParameterSet();
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool writeContent(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+QString cardFile(const QString &folder)
+{
+    return folder + QStringLiteral("/ZEPHASET.DAT");
+}
+
+struct Question
+{
+    QString cardFile;
+    QByteArray onCard;
+    QByteArray next;
+};
+
+// A pass over the house, its question answered with `answer`, with what it
+// said and asked recorded.
+struct Pass
+{
+    explicit Pass(bool answer)
+        : pass([](int row, const QDateTime &) { return rowRecord(row); },
+               [](int row) { return deviceLabel(rowRecord(row)); },
+               [this, answer](const QString &file, const ParameterSet &onCard,
+                              const ParameterSet &next) {
+                   asked.append({file, toBytes(onCard), toBytes(next)});
+                   return answer;
+               },
+               [] { return QString(); }),
+          written(&pass, &CardPass::rowWritten), failed(&pass, &CardPass::rowFailed),
+          finished(&pass, &CardPass::finished), folders(&pass, &CardPass::cardFolderWritten)
+    {
+    }
+
+    QList<int> rowsWritten() const
+    {
+        QList<int> rows;
+        for (const QList<QVariant> &signal : written)
+            rows.append(signal.at(0).toInt());
+        return rows;
+    }
+    QStringList foldersWritten() const
+    {
+        QStringList list;
+        for (const QList<QVariant> &signal : folders)
+            list.append(signal.at(0).toString());
+        return list;
+    }
+
+    QVector<Question> asked;
+    CardPass pass;
+    QSignalSpy written;
+    QSignalSpy failed;
+    QSignalSpy finished;
+    QSignalSpy folders;
+};
+
+} // namespace
+
+class TestCardPass : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void passOverThreeCards_data();
+    void passOverThreeCards();
+    void failedWriteStops_data();
+    void failedWriteStops();
+};
+
+void TestCardPass::passOverThreeCards_data()
+{
+    QTest::addColumn<QByteArray>("secondHolds"); // empty: no card file
+    QTest::addColumn<int>("answer");             // -1: not asked
+    QTest::addColumn<int>("secondGets");         // the row it ends with; -1: left as it was
+    QTest::addColumn<int>("thirdGets");
+
+    ParameterSet bathBefore = rowRecord(1);
+    bathBefore.interval = 600;
+    const QByteArray neighbour = toBytes(device("Nachbar", "EG"));
+    QTest::newRow("empty card") << QByteArray() << -1 << 1 << 2;
+    QTest::newRow("same device, other settings") << toBytes(bathBefore) << -1 << 1 << 2;
+    QTest::newRow("no record") << QByteArray(100, 'x') << -1 << 1 << 2;
+    QTest::newRow("other device, declined") << neighbour << 0 << -1 << 1;
+    QTest::newRow("other device, overwritten") << neighbour << 1 << 1 << 2;
+}
+
+// Each card gets its row's record; another device's card is only written
+// when the question allows it, and a declined card leaves the row waiting.
+void TestCardPass::passOverThreeCards()
+{
+    QFETCH(QByteArray, secondHolds);
+    QFETCH(int, answer);
+    QFETCH(int, secondGets);
+    QFETCH(int, thirdGets);
+    QTemporaryDir dir;
+    const QString card1 = dir.filePath(QStringLiteral("karte1"));
+    const QString card2 = dir.filePath(QStringLiteral("karte2"));
+    const QString card3 = dir.filePath(QStringLiteral("karte3"));
+    for (const QString &folder : {card1, card2, card3})
+        QVERIFY(QDir().mkpath(folder));
+    if (!secondHolds.isEmpty())
+        QVERIFY(writeContent(cardFile(card2), secondHolds));
+
+    FakeCards cards;
+    Pass run(answer == 1);
+    run.pass.start(0, 3);
+    QCOMPARE(run.pass.message(),
+             QStringLiteral("Karte f\u00fcr \u201eKeller\u201c (Nord) einlegen"));
+
+    cards.insert(card1);
+    QTRY_COMPARE(run.rowsWritten(), QList<int>{0});
+    QCOMPARE(contentOf(cardFile(card1)), toBytes(rowRecord(0)));
+    cards.remove(card1);
+    QTRY_COMPARE(run.pass.currentRow(), 1);
+
+    cards.insert(card2);
+    if (secondGets >= 0)
+        QTRY_COMPARE(run.rowsWritten(), (QList<int>{0, 1}));
+    else
+        QTRY_COMPARE(run.asked.size(), 1);
+    QCOMPARE(run.asked.size(), answer < 0 ? 0 : 1);
+    if (answer >= 0) {
+        QCOMPARE(run.asked.first().cardFile, QDir::toNativeSeparators(cardFile(card2)));
+        QCOMPARE(run.asked.first().onCard, secondHolds);
+        QCOMPARE(run.asked.first().next, toBytes(rowRecord(1)));
+    }
+    QCOMPARE(contentOf(cardFile(card2)),
+             secondGets >= 0 ? toBytes(rowRecord(secondGets)) : secondHolds);
+    if (secondGets < 0) {
+        QCOMPARE(run.pass.currentRow(), 1);
+        QCOMPARE(run.pass.message(),
+                 QStringLiteral("Karte f\u00fcr \u201eBad\u201c (OG) einlegen"));
+    }
+    cards.remove(card2);
+    QTRY_COMPARE(run.pass.currentRow(), thirdGets);
+
+    cards.insert(card3);
+    QTRY_COMPARE(run.rowsWritten().size(), secondGets >= 0 ? 3 : 2);
+    QCOMPARE(contentOf(cardFile(card3)), toBytes(rowRecord(thirdGets)));
+    cards.remove(card3);
+    if (thirdGets == 2) {
+        QTRY_COMPARE(run.finished.count(), 1);
+        QCOMPARE(run.pass.message(), QStringLiteral("Alle Karten sind geschrieben."));
+        QVERIFY(!run.pass.isRunning());
+    } else {
+        QTRY_COMPARE(run.pass.message(),
+                     QStringLiteral("Karte f\u00fcr \u201eDachboden\u201c (DG) einlegen"));
+        QVERIFY(run.pass.isRunning());
+        QCOMPARE(run.finished.count(), 0);
+    }
+    QCOMPARE(run.foldersWritten(),
+             secondGets >= 0 ? (QStringList{card1, card2, card3}) : (QStringList{card1, card3}));
+    QCOMPARE(run.failed.count(), 0);
+    run.pass.stop();
+}
+
+void TestCardPass::failedWriteStops_data()
+{
+    // Both fail for root too: a folder no file can replace, a file no folder
+    // can be made in.
+    QTest::addColumn<QString>("folderAt");
+    QTest::addColumn<QString>("fileAt");
+    QTest::newRow("card file is a folder") << QStringLiteral("karte/ZEPHASET.DAT") << QString();
+    QTest::newRow("card folder is a file") << QString() << QStringLiteral("karte");
+}
+
+// A card that cannot be written ends the pass: the row says why, the card's
+// folder is not remembered, and nothing is left half done on it.
+void TestCardPass::failedWriteStops()
+{
+    QFETCH(QString, folderAt);
+    QFETCH(QString, fileAt);
+    QTemporaryDir dir;
+    if (!folderAt.isEmpty())
+        QVERIFY(QDir().mkpath(dir.filePath(folderAt)));
+    if (!fileAt.isEmpty())
+        QVERIFY(writeContent(dir.filePath(fileAt), "kein Ordner"));
+
+    FakeCards cards;
+    Pass run(true);
+    run.pass.start(0, 3);
+    cards.insert(dir.filePath(QStringLiteral("karte")));
+    QTRY_COMPARE(run.finished.count(), 1);
+    QCOMPARE(run.failed.count(), 1);
+    QCOMPARE(run.failed.first().at(0).toInt(), 0);
+    const QString reason = run.failed.first().at(1).toString();
+    QVERIFY(!reason.isEmpty());
+    QCOMPARE(run.pass.message(),
+             QStringLiteral("Karte f\u00fcr \u201eKeller\u201c (Nord) nicht geschrieben: ") +
+                 reason);
+    QVERIFY(!run.pass.isRunning());
+    QCOMPARE(run.written.count(), 0);
+    QCOMPARE(run.folders.count(), 0);
+    QVERIFY(run.asked.isEmpty());
+    if (!folderAt.isEmpty())
+        QVERIFY(QFileInfo(dir.filePath(folderAt)).isDir());
+    if (!fileAt.isEmpty())
+        QCOMPARE(contentOf(dir.filePath(fileAt)), QByteArray("kein Ordner"));
+    const auto entries = [](const QString &folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("karte")});
+    if (!folderAt.isEmpty())
+        QCOMPARE(entries(dir.filePath(QStringLiteral("karte"))),
+                 QStringList{QStringLiteral("ZEPHASET.DAT")});
+}
+
+KLIMORA_CORE_TEST_MAIN(TestCardPass)
+#include "tst_cardpass.moc"
