@@ -63,6 +63,21 @@ Answer askQuestion(QWidget *parent, QMessageBox::Icon icon, const QString &title
     return chosen >= 0 && chosen < choices.size() ? choices.at(chosen).answer : escape;
 }
 
+// A question answered "Ja" or "Nein", "Nein" the default and the Escape
+// answer: true for "Ja".
+inline bool askYes(QWidget *parent, const QString &title, const QString &text)
+{
+    enum class Answer
+    {
+        Yes,
+        No
+    };
+    return askQuestion<Answer>(parent, QMessageBox::Question, title, text,
+                               {{Answer::Yes, standardButton(QMessageBox::Yes)},
+                                {Answer::No, standardButton(QMessageBox::No)}},
+                               Answer::No, Answer::No) == Answer::Yes;
+}
+
 // `path` as a box's text shows it: native separators, its middle given way
 // to "…" past 80 characters; then the whole path goes first into `details`.
 QString pathInBox(const QString &path, QString *details);

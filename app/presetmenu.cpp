@@ -48,10 +48,8 @@ void PresetMenu::saveForm()
                               QLineEdit::Normal, QString(), &ok));
     if (!ok || name.isEmpty())
         return;
-    if (store->contains(name) &&
-        showMessage(parentWidget(), QMessageBox::Question, tr("Vorlagen"),
-                    tr("Die Vorlage „%1“ gibt es schon. Ersetzen?").arg(name),
-                    {standardButton(QMessageBox::Yes), standardButton(QMessageBox::No)}, 1, 1) != 0)
+    if (store->contains(name) && !askYes(parentWidget(), tr("Vorlagen"),
+                                         tr("Die Vorlage „%1“ gibt es schon. Ersetzen?").arg(name)))
         return;
     store->save(name, form());
 }

@@ -66,9 +66,7 @@ void PresetsDialogClass::deleteSelected()
     const QString name = selected();
     if (name.isEmpty())
         return;
-    if (showMessage(this, QMessageBox::Question, tr("Vorlagen"),
-                    tr("Die Vorlage „%1“ löschen?").arg(name),
-                    {standardButton(QMessageBox::Yes), standardButton(QMessageBox::No)}, 1, 1) != 0)
+    if (!askYes(this, tr("Vorlagen"), tr("Die Vorlage „%1“ löschen?").arg(name)))
         return;
     store->remove(name);
     fill();

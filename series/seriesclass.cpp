@@ -400,9 +400,8 @@ void SeriesClass::s_projectFiles()
             replacesOther = true;
     }
     if (replacesOther &&
-        showMessage(this, QMessageBox::Question, tr("Projektdateien"),
-                    tr("Im Ordner gibt es schon Projektdateien mit anderem Inhalt. Ersetzen?"),
-                    {standardButton(QMessageBox::Yes), standardButton(QMessageBox::No)}, 1, 1) != 0)
+        !askYes(this, tr("Projektdateien"),
+                tr("Im Ordner gibt es schon Projektdateien mit anderem Inhalt. Ersetzen?")))
         return;
     for (int row = 0; row < rows.size(); ++row) {
         const QString file = QDir(folder).filePath(names.at(row));
