@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks and prints their figures: all of them on the
-# Qt 5 release build (build/), the start-up ones on the Qt 6 build as well
-# (build-qt6/). bench/README.md says what each measures. Run it on an
+# Qt 5 release build (build/), the start-up ones on a Qt 6 release build as
+# well (build-qt6-bench/). bench/README.md says what each measures. Run it on an
 # otherwise idle machine; scripts/test.sh builds the same programs.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -22,13 +22,13 @@ done
 # library starts a bus on the fly and the figures mean little.
 dbus-run-session -- "$BUILD_DIR/bench/startup_x11" "$@" || status=1
 
-# test.sh builds this folder unoptimised; the figures are taken at the release
-# build's own -O3.
-configure "$BUILD_DIR_QT6" -DKLIMORA_BUILD_TESTS=ON -DKLIMORA_BUILD_BENCH=ON -DKLIMORA_QT=6 \
-    "-DCMAKE_CXX_FLAGS_RELEASE=-O3 -DNDEBUG"
-cmake --build "$BUILD_DIR_QT6" --parallel "$(nproc)" --target bench_startup startup_x11
+# test.sh builds its Qt 6 folder unoptimised and with clang; the figures are
+# taken in a folder of their own, built as the release is: GCC at -O3.
+BENCH_DIR_QT6="${BENCH_DIR_QT6:-$ROOT/build-qt6-bench}"
+configure "$BENCH_DIR_QT6" -DKLIMORA_BUILD_TESTS=ON -DKLIMORA_BUILD_BENCH=ON -DKLIMORA_QT=6
+cmake --build "$BENCH_DIR_QT6" --parallel "$(nproc)" --target bench_startup startup_x11
 
 echo "== Qt 6 =="
-"$BUILD_DIR_QT6/bench/bench_startup" || status=1
-dbus-run-session -- "$BUILD_DIR_QT6/bench/startup_x11" "$@" || status=1
+"$BENCH_DIR_QT6/bench/bench_startup" || status=1
+dbus-run-session -- "$BENCH_DIR_QT6/bench/startup_x11" "$@" || status=1
 exit "$status"

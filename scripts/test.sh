@@ -3,7 +3,8 @@
 # build folders: the whole suite built with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and a bounded fuzzing run (build-sanitize/);
 # the whole suite on the release build against Qt 5 with warnings as errors
-# (build/, shared with run.sh); the whole suite against Qt 6 (build-qt6/).
+# (build/, shared with run.sh); the whole suite against Qt 6, built with
+# clang (build-qt6/).
 # The suites run one after the other; while one runs, the next folder is
 # built behind it on what processor time the suite leaves. Arguments go to
 # each ctest run, e.g. -R NAME. The benchmarks are built here (Qt 5) and run
@@ -109,9 +110,12 @@ qt6_build() {
     # Here the build has to compile and its suite pass; nobody starts this
     # program, so none of it is optimised (the sanitizer build shows the
     # suite is quick so), and the benchmarks, which scripts/bench.sh builds
-    # for itself, are left out.
-    configure_and_build "$BUILD_DIR_QT6" -DKLIMORA_BUILD_TESTS=ON -DKLIMORA_BUILD_BENCH=OFF \
-        -DKLIMORA_WERROR=ON "-DCMAKE_CXX_FLAGS_RELEASE=-O0 -DNDEBUG" -DKLIMORA_QT=6
+    # for itself, are left out. Clang compiles it in half the time GCC takes
+    # with Qt 6's headers; GCC's warnings stay with the Qt 5 tree, which
+    # compiles the same sources.
+    configure_and_build "$BUILD_DIR_QT6" -DCMAKE_CXX_COMPILER=clang++ -DKLIMORA_BUILD_TESTS=ON \
+        -DKLIMORA_BUILD_BENCH=OFF -DKLIMORA_WERROR=ON "-DCMAKE_CXX_FLAGS_RELEASE=-O0 -DNDEBUG" \
+        -DKLIMORA_QT=6
 }
 fuzz() {
     # The target writes each input to a file and reads it back; on a disk

@@ -62,7 +62,6 @@ CardPass::CardPass(std::function<ParameterSet(int, const QDateTime &)> record,
             [](const std::function<void()> &apply) { apply(); });
     thread->start();
     // At most twice a second, and never while the last look still runs.
-    timer.setInterval(500);
     connect(&timer, &QTimer::timeout, this, &CardPass::poll);
 }
 
@@ -97,6 +96,8 @@ void CardPass::start(int first, int rowCount)
     if (row < 0 || row >= rows)
         return;
     waitForCard();
+    // Fake cards cost nothing to look at; a test need not wait for them.
+    timer.setInterval(cardSource() ? 20 : 500);
     timer.start();
     poll();
 }

@@ -39,8 +39,8 @@ class CardPass : public QObject
 public:
     // The folders of the cards inserted now. Called on the pass's own thread.
     using CardSource = std::function<QStringList()>;
-    // Test seam: another source of cards than the mounted volumes. Empty
-    // turns it off.
+    // Test seam: another source of cards than the mounted volumes, looked
+    // at every 20 ms instead of every 500 ms. Empty turns it off.
     static void setCardSource(CardSource source);
 
     // Whether the card file `cardFile`, holding `onCard` of another device,
