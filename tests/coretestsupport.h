@@ -4,6 +4,8 @@
 // What every test needs, without a widget: tests of the plain code start no
 // widget application and include only this.
 
+#include "params/parameterset.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
@@ -148,6 +150,15 @@ private:
     QString reason;
     bool mounted = false;
 };
+
+// The default record for another device: name and place as given.
+inline ParameterSet device(const char *name, const char *place)
+{
+    ParameterSet record = defaultParameterSet();
+    copyLatin1(record.name, QString::fromLatin1(name), Record::NameWidth);
+    copyLatin1(record.place, QString::fromLatin1(place), Record::PlaceWidth);
+    return record;
+}
 
 } // namespace TestSupport
 

@@ -16,13 +16,7 @@
 
 namespace {
 
-ParameterSet device(const char *name, const char *place)
-{
-    ParameterSet record = defaultParameterSet();
-    copyLatin1(record.name, QString::fromLatin1(name), Record::NameWidth);
-    copyLatin1(record.place, QString::fromLatin1(place), Record::PlaceWidth);
-    return record;
-}
+using TestSupport::device;
 
 QByteArray contentOf(const QString &path)
 {
