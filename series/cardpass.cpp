@@ -87,48 +87,80 @@ void CardPass::say(const QString &message)
     emit messageChanged(text);
 }
 
-void CardPass::start(int first, int rowCount)
+void CardPass::start(int first, int rowCount, RowNeedsCard needsCard)
 {
-    row = first;
-    rows = rowCount;
+    rows = qMax(0, rowCount);
+    needs = std::move(needsCard);
+    skips = QVector<int>(rows, 0);
+    writtenRows.clear();
     spent.clear();
     writtenBytes.clear();
-    if (row < 0 || row >= rows)
-        return;
-    waitForCard();
     // Fake cards cost nothing to look at; a test need not wait for them.
     timer.setInterval(cardSource() ? 20 : 500);
+    state = State::WaitingForCard;
+    advance(qBound(0, first, qMax(0, rows - 1)));
+    if (state == State::Idle)
+        return;
     timer.start();
     poll();
 }
 
-void CardPass::stop()
+bool CardPass::wanted(int index) const
+{
+    return needs ? needs(index) : !writtenRows.contains(index);
+}
+
+void CardPass::advance(int from)
+{
+    // Rows skipped once come after all the others, in the same order.
+    for (int round = 0; round < 2; ++round) {
+        for (int step = 0; step < rows; ++step) {
+            const int next = (from + step) % rows;
+            if (skips.at(next) == round && wanted(next)) {
+                row = next;
+                waitForCard();
+                return;
+            }
+        }
+    }
+    finish();
+}
+
+void CardPass::finish()
 {
     timer.stop();
     state = State::Idle;
-    say(tr("Kartenschreiben angehalten."));
+    int done = 0;
+    for (int index = 0; index < rows; ++index)
+        done += wanted(index) ? 0 : 1;
+    say(done == rows ? tr("Alle Karten sind geschrieben.")
+                     : tr("Kartenschreiben angehalten – %1 von %2 Karten geschrieben, %3 fehlen.")
+                           .arg(done)
+                           .arg(rows)
+                           .arg(rows - done));
     emit finished();
+}
+
+void CardPass::stop()
+{
+    finish();
 }
 
 void CardPass::skip()
 {
-    if (state != State::WaitingForCard && state != State::WaitingForRemoval)
+    if (state == State::WaitingForCard)
+        ++skips[row];
+    else if (state != State::WaitingForRemoval)
         return;
-    ++row;
-    if (row >= rows) {
-        timer.stop();
-        state = State::Idle;
-        say(tr("Alle Zeilen sind durch."));
-        emit finished();
-        return;
-    }
-    waitForCard();
+    advance((row + 1) % rows);
 }
 
 void CardPass::waitForCard()
 {
     state = State::WaitingForCard;
-    say(tr("Karte für %1 einlegen").arg(labelOf(row)));
+    say(tr("Karte für Zeile %1 von %2: %3 einlegen")
+            .arg(QString::number(row + 1), QString::number(rows), labelOf(row)));
+    emit rowWanted(row);
 }
 
 void CardPass::poll()
@@ -159,15 +191,9 @@ void CardPass::cardsSeen(const QStringList &folders)
     }
     if (state == State::WaitingForRemoval && !folders.contains(cardFolder)) {
         spent.remove(cardFolder);
-        ++row;
-        if (row >= rows) {
-            timer.stop();
-            state = State::Idle;
-            say(tr("Alle Karten sind geschrieben."));
-            emit finished();
+        advance((row + 1) % rows);
+        if (state == State::Idle)
             return;
-        }
-        waitForCard();
     }
     if (state != State::WaitingForCard)
         return;
@@ -266,6 +292,7 @@ void CardPass::written(const QString &folder, const QByteArray &bytes, const QDa
         return;
     }
     writtenBytes.append({bytes, row});
+    writtenRows.insert(row);
     emit cardFolderWritten(folder);
     emit rowWritten(row, at);
     state = State::WaitingForRemoval;

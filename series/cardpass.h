@@ -58,10 +58,17 @@ public:
              std::function<QString()> cardFolder, QObject *parent = nullptr);
     ~CardPass() override;
 
-    // From `row` on, up to `rowCount` rows.
-    void start(int row, int rowCount);
+    // Whether a row still needs a card; asked anew at each turn, so a row
+    // edited after its write is wanted again.
+    using RowNeedsCard = std::function<bool(int row)>;
+    // The rows of a table of `rowCount` that need a card, from `first` on
+    // down and round to the rows above. Without `needsCard` every row does
+    // until this pass wrote it.
+    void start(int first, int rowCount, RowNeedsCard needsCard = {});
+    // Ends the pass, saying how many of the table's rows hold their card.
     void stop();
-    // The row waiting for its card is left out.
+    // The row waiting for its card is asked for again after the others;
+    // skipped twice, it is left out.
     void skip();
     // A card in a folder that is no removable volume.
     void cardInserted(const QString &folder);
@@ -77,6 +84,8 @@ signals:
     void cardFound(const QString &folder, const QString &holds);
     // The folder a card was just written in, to be remembered for the next.
     void cardFolderWritten(const QString &folder);
+    // The row the pass waits for now.
+    void rowWanted(int row);
     void rowWritten(int row, const QDateTime &at);
     void rowFailed(int row, const QString &reason);
     void finished();
@@ -105,6 +114,10 @@ private:
     void written(const QString &folder, const QByteArray &bytes, const QDateTime &at,
                  const QString &reason);
     void waitForCard();
+    bool wanted(int index) const;
+    // Waits for the next wanted row from `from` on, or ends the pass.
+    void advance(int from);
+    void finish();
     void say(const QString &message);
     template <typename Job> void onWorker(Job job);
 
@@ -120,6 +133,9 @@ private:
     State state = State::Idle;
     int row = 0;
     int rows = 0;
+    RowNeedsCard needs;
+    QVector<int> skips;
+    QSet<int> writtenRows;
     QString cardFolder;
     // Folders whose card has to go before they count again.
     QSet<QString> spent;

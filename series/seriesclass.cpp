@@ -53,6 +53,8 @@ SeriesClass::SeriesClass(FileSession *session, PresetStore *presets,
     connect(ui.buttonRowUp, &QPushButton::clicked, this, &SeriesClass::s_rowUp);
     connect(ui.buttonRowDown, &QPushButton::clicked, this, &SeriesClass::s_rowDown);
     connect(ui.buttonWriteCards, &QPushButton::clicked, this, &SeriesClass::s_writeCards);
+    connect(ui.actionWriteFromSelected, &QAction::triggered, this,
+            &SeriesClass::s_writeFromSelected);
     connect(doc, &SeriesDocument::cellEdited, this, &SeriesClass::cellEdited);
     connect(doc, &SeriesDocument::modifiedChanged, this, &SeriesClass::updateTitle);
     connect(doc, &SeriesDocument::filePathChanged, this, &SeriesClass::updateTitle);
@@ -68,8 +70,7 @@ SeriesClass::SeriesClass(FileSession *session, PresetStore *presets,
 
     pass = new CardPass(
         [this](int row, const QDateTime &at) {
-            const QDateTime start =
-                ui.checkSeriesStart->isChecked() ? ui.editSeriesStart->dateTime() : at;
+            const QDateTime start = cardStart(at);
             return settingsToRecord(seriesRows().value(row),
                                     {start.date(), start.time(), this->mainForm().timeError});
         },
@@ -92,24 +93,18 @@ SeriesClass::SeriesClass(FileSession *session, PresetStore *presets,
     });
     connect(pass, &CardPass::rowWritten, this, &SeriesClass::passRowWritten);
     connect(pass, &CardPass::rowFailed, this, &SeriesClass::passRowFailed);
-    connect(pass, &CardPass::finished, this, [this] {
-        ui.buttonWriteCards->setEnabled(true);
-        ui.buttonCardInserted->setEnabled(false);
-        ui.buttonSkipRow->setEnabled(false);
-        ui.buttonStopPass->setEnabled(false);
+    connect(pass, &CardPass::rowWanted, this, [this](int row) {
+        doc->setPassRow(row);
+        selectRow(row);
     });
+    connect(pass, &CardPass::finished, this, [this] { setPassRunning(false); });
     connect(ui.buttonStopPass, &QPushButton::clicked, pass, &CardPass::stop);
-    connect(ui.buttonSkipRow, &QPushButton::clicked, pass, [this] {
-        pass->skip();
-        selectRow(pass->currentRow());
-    });
+    connect(ui.buttonSkipRow, &QPushButton::clicked, pass, &CardPass::skip);
     connect(ui.buttonCardInserted, &QPushButton::clicked, this, [this] {
         const QString folder = chooseCardFolder(this, this->session->cardFolder(), QStringList());
         pass->cardInserted(folder);
     });
-    ui.buttonCardInserted->setEnabled(false);
-    ui.buttonSkipRow->setEnabled(false);
-    ui.buttonStopPass->setEnabled(false);
+    setPassRunning(false);
 
     startSeries();
     updateTitle();
@@ -181,6 +176,8 @@ void SeriesClass::cellEdited(int row, SeriesColumn column, const QString &error)
 
 void SeriesClass::addRowFrom(const LoggerSettings &row)
 {
+    if (pass->isRunning())
+        return;
     const int at = currentRow() + 1;
     doc->insertRows(at, {row});
     selectRow(at);
@@ -188,6 +185,8 @@ void SeriesClass::addRowFrom(const LoggerSettings &row)
 
 void SeriesClass::s_addRow()
 {
+    if (pass->isRunning())
+        return;
     LoggerSettings row =
         doc->rowCount() == 0 ? seriesRowFromRecord(mainForm()) : doc->row(currentRow()).settings;
     row.name.clear();
@@ -197,7 +196,7 @@ void SeriesClass::s_addRow()
 
 void SeriesClass::s_duplicateRow()
 {
-    if (doc->rowCount() > 0)
+    if (doc->rowCount() > 0 && !pass->isRunning())
         addRowFrom(doc->row(currentRow()).settings);
 }
 
@@ -258,6 +257,8 @@ void SeriesClass::s_openSeries()
 
 bool SeriesClass::openFile(const QString &file)
 {
+    if (pass->isRunning())
+        return false;
     FileStatus status;
     const SeriesFile read = readSeriesFile(file, seriesRowFromRecord(mainForm()), &status);
     if (!status.ok()) {
@@ -270,7 +271,7 @@ bool SeriesClass::openFile(const QString &file)
         return false;
     }
     const int column = ui.tableSeries->currentIndex().column();
-    doc->replaceAll(read.rows, read.corrections, QFileInfo(file).absoluteFilePath());
+    doc->replaceAll(read.rows, read.corrections, QFileInfo(file).absoluteFilePath(), read.status);
     selectRow(0, qMax(0, column));
     const QString &path = doc->filePath();
     const int corrected = doc->correctionCount();
@@ -314,8 +315,8 @@ bool SeriesClass::s_saveSeriesAs()
 
 QDateTime SeriesClass::startOf(int row) const
 {
-    if (row >= 0 && row < doc->rowCount() && doc->row(row).writtenAt.isValid())
-        return doc->row(row).writtenAt;
+    if (doc->isWritten(row))
+        return doc->row(row).writtenStart;
     if (ui.checkSeriesStart->isChecked())
         return ui.editSeriesStart->dateTime();
     return QDateTime::currentDateTime();
@@ -419,22 +420,46 @@ void SeriesClass::s_projectFiles()
 
 void SeriesClass::s_writeCards()
 {
+    startPass(0);
+}
+
+void SeriesClass::s_writeFromSelected()
+{
+    startPass(qMax(0, ui.tableSeries->currentIndex().row()));
+}
+
+void SeriesClass::startPass(int first)
+{
     if (doc->rowCount() == 0 || pass->isRunning())
         return;
-    ui.buttonWriteCards->setEnabled(false);
-    ui.buttonCardInserted->setEnabled(true);
-    ui.buttonSkipRow->setEnabled(true);
-    ui.buttonStopPass->setEnabled(true);
-    pass->start(qMax(0, ui.tableSeries->currentIndex().row()), doc->rowCount());
+    setPassRunning(true);
+    pass->start(first, doc->rowCount(), [this](int row) { return !doc->isWritten(row); });
+}
+
+void SeriesClass::setPassRunning(bool running)
+{
+    if (!running)
+        doc->setPassRow(-1);
+    for (QWidget *widget :
+         {static_cast<QWidget *>(ui.buttonWriteCards), static_cast<QWidget *>(ui.buttonAddRow),
+          static_cast<QWidget *>(ui.buttonDuplicateRow), static_cast<QWidget *>(ui.buttonRemoveRow),
+          static_cast<QWidget *>(ui.buttonRowUp), static_cast<QWidget *>(ui.buttonRowDown)})
+        widget->setEnabled(!running);
+    for (QAction *action : {ui.actionWriteFromSelected, ui.actionSeriesNew, ui.actionSeriesOpen})
+        action->setEnabled(!running);
+    ui.buttonCardInserted->setEnabled(running);
+    ui.buttonSkipRow->setEnabled(running);
+    ui.buttonStopPass->setEnabled(running);
+}
+
+QDateTime SeriesClass::cardStart(const QDateTime &at) const
+{
+    return ui.checkSeriesStart->isChecked() ? ui.editSeriesStart->dateTime() : at;
 }
 
 void SeriesClass::passRowWritten(int row, const QDateTime &at)
 {
-    if (row < 0 || row >= doc->rowCount())
-        return;
-    doc->setWrittenAt(row, at);
-    doc->setStatus(row, tr("geschrieben %1").arg(at.toString(QStringLiteral("HH:mm"))));
-    selectRow(row + 1);
+    doc->setWritten(row, at, cardStart(at));
 }
 
 void SeriesClass::passRowFailed(int row, const QString &reason)

@@ -69,6 +69,7 @@ public slots:
     void s_rowUp();
     void s_rowDown();
     void s_writeCards();
+    void s_writeFromSelected();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -87,6 +88,11 @@ private:
     bool writeTo(const QString &target);
     QDateTime startOf(int row) const;
     void fillPresetMenu();
+    // The start a card written at `at` gets.
+    QDateTime cardStart(const QDateTime &at) const;
+    void startPass(int first);
+    // What may change the table's rows is off while a pass runs.
+    void setPassRunning(bool running);
     void passRowWritten(int row, const QDateTime &at);
     void passRowFailed(int row, const QString &reason);
 

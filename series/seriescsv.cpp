@@ -238,6 +238,7 @@ SeriesFile readSeriesCsv(const QByteArray &bytes, const QString &fileName,
     auto refuse = [&](int line, int column, const QString &name, const QString &reason) {
         result.rows.clear();
         result.corrections.clear();
+        result.status.clear();
         result.error = refusal(fileName, line, column, name, reason);
         return result;
     };
@@ -266,6 +267,12 @@ SeriesFile readSeriesCsv(const QByteArray &bytes, const QString &fileName,
                               tr("steht zweimal in der Kopfzeile"));
             fileIndex[column] = index;
         }
+    }
+    int statusIndex = -1;
+    for (int index = header.size() - 1; index >= 0; --index) {
+        if (header[index].text.trimmed().compare(seriesColumnTitle(SeriesColumn::Status),
+                                                 Qt::CaseInsensitive) == 0)
+            statusIndex = index;
     }
     // Where the program itself puts the column, as no other place is known.
     for (const SeriesColumn required : {SeriesColumn::Name, SeriesColumn::Place}) {
@@ -325,6 +332,9 @@ SeriesFile readSeriesCsv(const QByteArray &bytes, const QString &fileName,
             setSeriesCell(row, column, cell(column).text, &corrections, &reason);
         result.rows.append(row);
         result.corrections.append(corrections);
+        result.status.append(statusIndex >= 0 && statusIndex < record.fields.size()
+                                 ? record.fields[statusIndex].text
+                                 : QString());
     }
     return result;
 }

@@ -17,6 +17,7 @@ struct SeriesFile
 {
     QVector<LoggerSettings> rows;
     QVector<SeriesCorrections> corrections; // per row: what the rules changed
+    QStringList status;                     // per row: the "Status" cell, empty without
     // "<file>: Zeile <n>, Spalte <m> („<column>“): <reason>"; empty when read.
     QString error;
 
@@ -26,8 +27,8 @@ struct SeriesFile
 // All rows or none. Columns are found by their titles in any order; a file
 // without "Gerätename" or "Standort", a number or interval that cannot be
 // read, or a quote left open refuses the whole file. Columns the file
-// lacks take `templateRow`'s values; "Status" and unknown columns are
-// ignored, and so are blank lines (also those of separators only). A header
+// lacks take `templateRow`'s values; "Status" is kept as it stands and
+// unknown columns are ignored, and so are blank lines (also those of separators only). A header
 // without rows is an empty series. Each row's cells are set from left to
 // right onto the template as the table takes edits, so a limit pushes its
 // partner as the form does. Lines are counted as they stand in the file,

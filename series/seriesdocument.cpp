@@ -2,6 +2,71 @@
 
 #include "series/seriescsv.h"
 
+#include <QRegularExpression>
+
+#include <array>
+
+namespace {
+
+const QString MomentFormat = QStringLiteral("dd.MM.yyyy HH:mm");
+
+QString writeText(const SeriesRow &line)
+{
+    return QStringLiteral("geschrieben %1 (Start %2, #%3)")
+        .arg(line.writtenAt.toString(MomentFormat), line.writtenStart.toString(MomentFormat),
+             QStringLiteral("%1").arg(line.writtenCheck, 8, 16, QLatin1Char('0')));
+}
+
+// A status cell of the file: a good write goes back into its fields, any
+// other text stays a plain report.
+void readStatus(SeriesRow &line, const QString &text)
+{
+    static const QRegularExpression written(
+        QStringLiteral("^geschrieben (\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d) "
+                       "\\(Start (\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d), "
+                       "#([0-9a-f]{8})\\)$"));
+    const QRegularExpressionMatch match = written.match(text.trimmed());
+    if (match.hasMatch()) {
+        const QDateTime at = QDateTime::fromString(match.captured(1), MomentFormat);
+        const QDateTime start = QDateTime::fromString(match.captured(2), MomentFormat);
+        if (at.isValid() && start.isValid()) {
+            line.writtenAt = at;
+            line.writtenStart = start;
+            line.writtenCheck = match.captured(3).toUInt(nullptr, 16);
+            return;
+        }
+    }
+    line.status = text;
+}
+
+} // namespace
+
+quint32 crc32Of(const QByteArray &bytes)
+{
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> result{};
+        for (quint32 index = 0; index < 256; ++index) {
+            quint32 value = index;
+            for (int bit = 0; bit < 8; ++bit)
+                value = (value & 1) ? (value >> 1) ^ 0xEDB88320u : value >> 1;
+            result[index] = value;
+        }
+        return result;
+    }();
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes)
+        crc = table[(crc ^ quint8(byte)) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+quint32 seriesRowCheck(const LoggerSettings &row)
+{
+    QStringList cells;
+    for (int column = 0; column < int(SeriesColumn::Status); ++column)
+        cells.append(seriesCellText(row, SeriesColumn(column)));
+    return crc32Of(cells.join(QLatin1Char(';')).toUtf8());
+}
+
 SeriesDocument::SeriesDocument(QObject *parent)
     : QObject(parent), saved(writeSeriesCsv(QVector<LoggerSettings>()))
 {
@@ -21,8 +86,26 @@ QStringList SeriesDocument::statusTexts() const
     QStringList result;
     result.reserve(rows.size());
     for (const SeriesRow &line : rows)
-        result.append(line.status);
+        result.append(line.writtenAt.isValid() ? writeText(line) : line.status);
     return result;
+}
+
+bool SeriesDocument::isWritten(int row) const
+{
+    if (!validRow(row))
+        return false;
+    const SeriesRow &line = rows.at(row);
+    return line.writtenAt.isValid() && line.writtenCheck == seriesRowCheck(line.settings);
+}
+
+QString SeriesDocument::statusText(int row) const
+{
+    if (!validRow(row))
+        return QString();
+    const SeriesRow &line = rows.at(row);
+    if (!line.writtenAt.isValid())
+        return line.status;
+    return isWritten(row) ? writeText(line) : tr("geändert – neu schreiben");
 }
 
 QString SeriesDocument::correctionReason(int row, SeriesColumn column) const
@@ -47,7 +130,7 @@ int SeriesDocument::correctionCount() const
 
 void SeriesDocument::replaceAll(const QVector<LoggerSettings> &settings,
                                 const QVector<SeriesCorrections> &corrections,
-                                const QString &filePath)
+                                const QString &filePath, const QStringList &status)
 {
     emit aboutToBeReplaced();
     rows.clear();
@@ -56,10 +139,12 @@ void SeriesDocument::replaceAll(const QVector<LoggerSettings> &settings,
         SeriesRow line;
         line.settings = settings.at(index);
         line.corrections = corrections.value(index);
+        readStatus(line, status.value(index));
         rows.append(line);
     }
     unknownTitles.clear();
-    saved = writeSeriesCsv(settings);
+    passing = -1;
+    saved = savedForm();
     emit replaced();
     becomeSaved(filePath);
 }
@@ -107,6 +192,12 @@ bool SeriesDocument::setCell(int row, SeriesColumn column, const QString &text, 
             error->clear();
         return false;
     }
+    // The pass writes this row's values now; they stay as it has them.
+    if (row == passing) {
+        if (error)
+            error->clear();
+        return false;
+    }
     SeriesRow &line = rows[row];
     const bool taken = setSeriesCell(line.settings, column, text, &line.corrections, &why);
     if (taken) {
@@ -123,21 +214,35 @@ void SeriesDocument::setStatus(int row, const QString &status)
 {
     if (!validRow(row))
         return;
-    rows[row].status = status;
+    SeriesRow &line = rows[row];
+    const bool hadWrite = line.writtenAt.isValid();
+    line.status = status;
+    line.writtenAt = QDateTime();
     emit rowChanged(row);
+    if (hadWrite)
+        updateModified();
 }
 
-void SeriesDocument::setWrittenAt(int row, const QDateTime &at)
+void SeriesDocument::setWritten(int row, const QDateTime &at, const QDateTime &start)
 {
     if (!validRow(row))
         return;
-    rows[row].writtenAt = at;
+    SeriesRow &line = rows[row];
+    line.status.clear();
+    // The file keeps minutes; a write read back from it is the same write.
+    const auto minute = [](const QDateTime &moment) {
+        return QDateTime(moment.date(), QTime(moment.time().hour(), moment.time().minute()));
+    };
+    line.writtenAt = minute(at);
+    line.writtenStart = minute(start);
+    line.writtenCheck = seriesRowCheck(line.settings);
     emit rowChanged(row);
+    updateModified();
 }
 
 void SeriesDocument::markSaved(const QString &filePath)
 {
-    saved = writeSeriesCsv(settings());
+    saved = savedForm();
     becomeSaved(filePath);
 }
 
@@ -156,9 +261,17 @@ void SeriesDocument::becomeSaved(const QString &filePath)
 
 void SeriesDocument::updateModified()
 {
-    const bool now = writeSeriesCsv(settings()) != saved;
+    const bool now = savedForm() != saved;
     if (now == modified)
         return;
     modified = now;
     emit modifiedChanged(modified);
+}
+
+QByteArray SeriesDocument::savedForm() const
+{
+    QStringList writes;
+    for (const SeriesRow &line : rows)
+        writes.append(line.writtenAt.isValid() ? writeText(line) : QString());
+    return writeSeriesCsv(settings(), writes);
 }

@@ -19,10 +19,21 @@ struct SeriesRow
 {
     LoggerSettings settings;
     SeriesCorrections corrections; // what the rules changed, for the tool tips
-    QString status;                // what the card pass said last
-    QDateTime writtenAt;           // invalid where no card was written in this pass
-    QStringList unknownCells;      // under the file's columns the program doesn't know
+    QString status;                // what the card pass said last, but for a good write
+    // The last good write: when, the start it put on the card and the check
+    // of the values it wrote. `writtenAt` is invalid where there was none.
+    QDateTime writtenAt;
+    QDateTime writtenStart;
+    quint32 writtenCheck = 0;
+    QStringList unknownCells; // under the file's columns the program doesn't know
 };
+
+// CRC-32 as zlib computes it (reflected, polynomial 0xEDB88320).
+quint32 crc32Of(const QByteArray &bytes);
+// The check of a row's values: the CRC-32 of its cells as seriesCellText
+// gives them, name;place;interval;limits;hystereses joined with ";" in
+// column order, without the status, as UTF-8.
+quint32 seriesRowCheck(const LoggerSettings &row);
 
 class SeriesDocument : public QObject
 {
@@ -35,8 +46,14 @@ public:
     int rowCount() const { return rows.size(); }
     const SeriesRow &row(int index) const { return rows.at(index); }
     QVector<LoggerSettings> settings() const;
-    // One per row, as the file's last column holds them.
+    // One per row, as the file's last column holds them: a good write as
+    // "geschrieben <moment> (Start <start>, #<check>)", even once the values
+    // changed, so that a file read again still tells.
     QStringList statusTexts() const;
+    // What the table shows in a row's status cell.
+    QString statusText(int row) const;
+    // Whether the row's last good write holds its values as they are now.
+    bool isWritten(int row) const;
     // The correction the tool tip and status line name for a cell: the last
     // one recorded for its column; empty where the rules changed nothing.
     QString correctionReason(int row, SeriesColumn column) const;
@@ -46,14 +63,16 @@ public:
     const QString &filePath() const { return path; }
     // The titles of the file's columns the program doesn't know.
     const QStringList &unknownColumns() const { return unknownTitles; }
-    // Whether the rows differ from the file as last opened or saved; the
-    // status column is the pass's report, not an edit, and does not count.
+    // Whether the rows differ from the file as last opened or saved; of the
+    // status column only a good write counts, the pass's other reports don't.
     bool isModified() const { return modified; }
 
     // A new or opened series: these rows, unmodified, belonging to
-    // `filePath`. `corrections` are per row; missing ones are empty.
+    // `filePath`. `corrections` and `status` (the file's status cells) are
+    // per row; missing ones are empty.
     void replaceAll(const QVector<LoggerSettings> &settings,
-                    const QVector<SeriesCorrections> &corrections, const QString &filePath);
+                    const QVector<SeriesCorrections> &corrections, const QString &filePath,
+                    const QStringList &status = {});
     // Rows without corrections or status before row `at` (rowCount() appends).
     void insertRows(int at, const QVector<LoggerSettings> &settings);
     void removeRow(int at);
@@ -64,8 +83,15 @@ public:
     // and `error` saying why when the text cannot be read (or, with `error`
     // empty, when there is no such row).
     bool setCell(int row, SeriesColumn column, const QString &text, QString *error);
+    // A report of the pass other than a good write; it ends the row's write.
     void setStatus(int row, const QString &status);
-    void setWrittenAt(int row, const QDateTime &at);
+    // A good write of the row's values as they are now, at `at` with
+    // `start` on the card. The series differs from its file then.
+    void setWritten(int row, const QDateTime &at, const QDateTime &start);
+    // The row a card pass waits for or writes, whose cells take no edit;
+    // -1 for none.
+    void setPassRow(int row) { passing = row; }
+    int passRow() const { return passing; }
     // The rows as they are now are the file's, which is now `filePath`.
     void markSaved(const QString &filePath);
 
@@ -91,12 +117,15 @@ private:
     void updateModified();
     // `saved` already holds the rows.
     void becomeSaved(const QString &filePath);
+    // The rows and their writes as the modified flag compares them.
+    QByteArray savedForm() const;
 
     QVector<SeriesRow> rows;
     QStringList unknownTitles;
     QString path;
     QByteArray saved; // the rows as last opened or saved, as the file holds them
     bool modified = false;
+    int passing = -1;
 };
 
 #endif

@@ -41,7 +41,8 @@ QVariant SeriesModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return column == SeriesColumn::Status ? line.status : seriesCellText(line.settings, column);
+        return column == SeriesColumn::Status ? document->statusText(index.row())
+                                              : seriesCellText(line.settings, column);
     case Qt::ToolTipRole: {
         const QString reason = document->correctionReason(index.row(), column);
         return reason.isEmpty() ? QVariant() : reason;
@@ -67,7 +68,8 @@ QVariant SeriesModel::headerData(int section, Qt::Orientation orientation, int r
 Qt::ItemFlags SeriesModel::flags(const QModelIndex &index) const
 {
     const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    if (!index.isValid() || SeriesColumn(index.column()) == SeriesColumn::Status)
+    if (!index.isValid() || SeriesColumn(index.column()) == SeriesColumn::Status ||
+        index.row() == document->passRow())
         return flags;
     return flags | Qt::ItemIsEditable;
 }

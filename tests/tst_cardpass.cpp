@@ -104,6 +104,8 @@ private slots:
     void passOverThreeCards();
     void failedWriteStops_data();
     void failedWriteStops();
+    void rowOrder_data();
+    void rowOrder();
 };
 
 void TestCardPass::passOverThreeCards_data()
@@ -144,7 +146,7 @@ void TestCardPass::passOverThreeCards()
     Pass run(answer == 1);
     run.pass.start(0, 3);
     QCOMPARE(run.pass.message(),
-             QStringLiteral("Karte f\u00fcr \u201eKeller\u201c (Nord) einlegen"));
+             QStringLiteral("Karte f\u00fcr Zeile 1 von 3: \u201eKeller\u201c (Nord) einlegen"));
 
     cards.insert(card1);
     QTRY_COMPARE(run.rowsWritten(), QList<int>{0});
@@ -168,7 +170,7 @@ void TestCardPass::passOverThreeCards()
     if (secondGets < 0) {
         QCOMPARE(run.pass.currentRow(), 1);
         QCOMPARE(run.pass.message(),
-                 QStringLiteral("Karte f\u00fcr \u201eBad\u201c (OG) einlegen"));
+                 QStringLiteral("Karte f\u00fcr Zeile 2 von 3: \u201eBad\u201c (OG) einlegen"));
     }
     cards.remove(card2);
     QTRY_COMPARE(run.pass.currentRow(), thirdGets);
@@ -182,8 +184,9 @@ void TestCardPass::passOverThreeCards()
         QCOMPARE(run.pass.message(), QStringLiteral("Alle Karten sind geschrieben."));
         QVERIFY(!run.pass.isRunning());
     } else {
-        QTRY_COMPARE(run.pass.message(),
-                     QStringLiteral("Karte f\u00fcr \u201eDachboden\u201c (DG) einlegen"));
+        QTRY_COMPARE(
+            run.pass.message(),
+            QStringLiteral("Karte f\u00fcr Zeile 3 von 3: \u201eDachboden\u201c (DG) einlegen"));
         QVERIFY(run.pass.isRunning());
         QCOMPARE(run.finished.count(), 0);
     }
@@ -242,6 +245,74 @@ void TestCardPass::failedWriteStops()
     if (!folderAt.isEmpty())
         QCOMPARE(entries(dir.filePath(QStringLiteral("karte"))),
                  QStringList{QStringLiteral("ZEPHASET.DAT")});
+}
+
+void TestCardPass::rowOrder_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<int>>("written"); // rows that hold their card already
+    QTest::addColumn<QString>("steps");      // s: skip, x: stop
+    QTest::addColumn<QList<int>>("wanted");  // the rows asked for, in turn
+    QTest::addColumn<QString>("end");        // empty: still running
+
+    const QString stopped = QStringLiteral(
+        "Kartenschreiben angehalten \u2013 %1 von %2 Karten geschrieben, %3 fehlen.");
+    QTest::newRow("skipped twice ends")
+        << 0 << 3 << QList<int>() << "ssssss" << QList<int>{0, 1, 2, 0, 1, 2}
+        << stopped.arg(0).arg(3).arg(3);
+    QTest::newRow("skipped once comes back after the others")
+        << 0 << 3 << QList<int>() << "s" << QList<int>{0, 1} << QString();
+    QTest::newRow("from the middle, round to the top, past written rows")
+        << 2 << 4 << QList<int>{0} << "ssssss" << QList<int>{2, 3, 1, 2, 3, 1}
+        << stopped.arg(1).arg(4).arg(3);
+    QTest::newRow("written rows are never asked for")
+        << 0 << 3 << QList<int>{0, 2} << "ss" << QList<int>{1, 1} << stopped.arg(2).arg(3).arg(1);
+    QTest::newRow("stopped") << 0 << 3 << QList<int>{1} << "x" << QList<int>{0}
+                             << stopped.arg(1).arg(3).arg(2);
+    QTest::newRow("nothing left to write")
+        << 1 << 2 << QList<int>{0, 1} << "" << QList<int>() << "Alle Karten sind geschrieben.";
+}
+
+// Rows that still need a card are asked for from the first row given on
+// down and round; a skipped row comes once more after the others, and the
+// pass ends when only rows skipped twice are left.
+void TestCardPass::rowOrder()
+{
+    QFETCH(int, first);
+    QFETCH(int, rows);
+    QFETCH(QList<int>, written);
+    QFETCH(QString, steps);
+    QFETCH(QList<int>, wanted);
+    QFETCH(QString, end);
+    FakeCards cards;
+    Pass run(true);
+    QSignalSpy asked(&run.pass, &CardPass::rowWanted);
+    QStringList messages;
+    connect(&run.pass, &CardPass::messageChanged, this,
+            [&messages](const QString &text) { messages << text; });
+    run.pass.start(first, rows, [&written](int row) { return !written.contains(row); });
+    for (const QChar step : steps) {
+        if (step == QLatin1Char('s'))
+            run.pass.skip();
+        else
+            run.pass.stop();
+    }
+    QList<int> seen;
+    for (const QList<QVariant> &signal : asked)
+        seen.append(signal.at(0).toInt());
+    QCOMPARE(seen, wanted);
+    if (!wanted.isEmpty())
+        QCOMPARE(messages.first(), QStringLiteral("Karte f\u00fcr Zeile %1 von %2: %3 einlegen")
+                                       .arg(wanted.first() + 1)
+                                       .arg(rows)
+                                       .arg(deviceLabel(rowRecord(wanted.first()))));
+    QCOMPARE(run.pass.isRunning(), end.isEmpty());
+    QCOMPARE(run.finished.count(), end.isEmpty() ? 0 : 1);
+    if (!end.isEmpty())
+        QCOMPARE(run.pass.message(), end);
+    else
+        run.pass.stop();
 }
 
 KLIMORA_CORE_TEST_MAIN(TestCardPass)

@@ -72,6 +72,9 @@ private slots:
     void openEditSave();
     void refusedFileLeavesTable();
     void passOverThreeCards();
+    void passStartsAtFirstUnwrittenRow();
+    void tableHeldDuringPass();
+    void writeKeptWithValues();
     void protocolPages();
     void slowCardsKeepWindowResponsive();
     void rowFromPreset();
@@ -101,6 +104,13 @@ private:
         table()->model()->setData(index(row, column), text, Qt::EditRole);
     }
     void openHouse();
+    // Row `row` written by a pass started with "Karten schreiben" onto a
+    // fresh card, which is taken out again; the pass then stopped.
+    void writeOneCard(int row);
+    QString passText() const
+    {
+        return series->findChild<QLabel *>(QStringLiteral("labelPass"))->text();
+    }
 
     QTemporaryDir *dir = nullptr;
     MainWindow *window = nullptr;
@@ -131,6 +141,21 @@ void TestSeries::openHouse()
     const QString file = dir->filePath(QStringLiteral("Haus.csv"));
     writeContent(file, houseCsv);
     QVERIFY(series->openFile(file));
+}
+
+void TestSeries::writeOneCard(int row)
+{
+    FakeCards cards;
+    const QString card = dir->filePath(QStringLiteral("karte%1").arg(row));
+    QVERIFY(QDir().mkpath(card));
+    series->findChild<QPushButton *>(QStringLiteral("buttonWriteCards"))->click();
+    QCOMPARE(series->cardPass()->currentRow(), row);
+    cards.insert(card);
+    QTRY_VERIFY(cell(row, SeriesColumn::Status).startsWith(QStringLiteral("geschrieben ")));
+    cards.remove(card);
+    QTRY_VERIFY(series->cardPass()->currentRow() != row || !series->cardPass()->isRunning());
+    series->findChild<QPushButton *>(QStringLiteral("buttonStopPass"))->click();
+    QVERIFY(!series->cardPass()->isRunning());
 }
 
 void TestSeries::newSeriesFromForm()
@@ -257,8 +282,9 @@ void TestSeries::passOverThreeCards()
     QLabel *label = series->findChild<QLabel *>(QStringLiteral("labelPass"));
     setCurrentCell(0, 0);
     series->findChild<QPushButton *>(QStringLiteral("buttonWriteCards"))->click();
-    QCOMPARE(label->text(),
-             QStringLiteral("Karte f\u00fcr \u201eKeller\u201c (Keller Nord) einlegen"));
+    QCOMPARE(
+        label->text(),
+        QStringLiteral("Karte f\u00fcr Zeile 1 von 3: \u201eKeller\u201c (Keller Nord) einlegen"));
 
     cards.insert(card1);
     QTRY_COMPARE(contentOf(card1 + QStringLiteral("/ZEPHASET.DAT")), expected(0));
@@ -270,7 +296,8 @@ void TestSeries::passOverThreeCards()
 
     // Taken out and put in again: this card belongs to Keller now.
     cards.remove(card1);
-    QTRY_COMPARE(label->text(), QStringLiteral("Karte f\u00fcr \u201eBad\u201c (OG) einlegen"));
+    QTRY_COMPARE(label->text(),
+                 QStringLiteral("Karte f\u00fcr Zeile 2 von 3: \u201eBad\u201c (OG) einlegen"));
     cards.insert(card1);
     QTRY_COMPARE(label->text(),
                  QStringLiteral("Diese Karte wurde eben f\u00fcr \u201eKeller\u201c (Keller Nord) "
@@ -290,14 +317,16 @@ void TestSeries::passOverThreeCards()
     QCOMPARE(series->statusBar()->currentMessage(),
              QStringLiteral("Karte in ") + card2 + QStringLiteral(": \u201eNachbar\u201c (") +
                  readLatin1(other.place, Record::PlaceWidth) + QLatin1Char(')'));
-    QTRY_COMPARE(label->text(), QStringLiteral("Karte f\u00fcr \u201eBad\u201c (OG) einlegen"));
+    QTRY_COMPARE(label->text(),
+                 QStringLiteral("Karte f\u00fcr Zeile 2 von 3: \u201eBad\u201c (OG) einlegen"));
 
     cards.insert(card3);
     QTRY_COMPARE(contentOf(card3 + QStringLiteral("/ZEPHASET.DAT")), expected(1));
     cards.remove(card2);
     cards.remove(card3);
-    QTRY_COMPARE(label->text(),
-                 QStringLiteral("Karte f\u00fcr \u201eDachboden\u201c (DG) einlegen"));
+    QTRY_COMPARE(
+        label->text(),
+        QStringLiteral("Karte f\u00fcr Zeile 3 von 3: \u201eDachboden\u201c (DG) einlegen"));
 
     // The last card fails: the row says why and the pass stops.
     setFileStepFault([](FileStep step) { return step == FileStep::Rename ? EIO : 0; });
@@ -311,6 +340,151 @@ void TestSeries::passOverThreeCards()
     // The main window's file and list are not the pass's business.
     QCOMPARE(window->currentFileName(), QString());
     QVERIFY(window->recentFileList().isEmpty());
+}
+
+// "Karten schreiben" starts at the first row without its card, whatever
+// row is selected; "Ab markierter Zeile" starts at the selected one.
+void TestSeries::passStartsAtFirstUnwrittenRow()
+{
+    const QString file = dir->filePath(QStringLiteral("Haus6.csv"));
+    writeContent(file, houseCsv + "K\xc3\xbc"
+                                  "che;EG;0:30:00;5\r\n"
+                                  "Flur;EG;0:30:00;5\r\n"
+                                  "Garage;Hof;0:30:00;5\r\n");
+    QVERIFY(series->openFile(file));
+    QCOMPARE(rowCount(), 6);
+    FakeCards cards;
+    const QString card = dir->filePath(QStringLiteral("karte"));
+    QVERIFY(QDir().mkpath(card));
+    const QDateTime start(QDate(2026, 12, 18), QTime(9, 30));
+    series->findChild<QCheckBox *>(QStringLiteral("checkSeriesStart"))->setChecked(true);
+    series->findChild<QDateTimeEdit *>(QStringLiteral("editSeriesStart"))->setDateTime(start);
+    const QByteArray first = toBytes(settingsToRecord(
+        series->seriesRows().at(0), {start.date(), start.time(), window->parameters().timeError}));
+
+    setCurrentCell(5, 0);
+    series->findChild<QPushButton *>(QStringLiteral("buttonWriteCards"))->click();
+    QCOMPARE(
+        passText(),
+        QStringLiteral("Karte f\u00fcr Zeile 1 von 6: \u201eKeller\u201c (Keller Nord) einlegen"));
+    cards.insert(card);
+    QTRY_COMPARE(contentOf(card + QStringLiteral("/ZEPHASET.DAT")), first);
+    cards.remove(card);
+    QTRY_COMPARE(passText(),
+                 QStringLiteral("Karte f\u00fcr Zeile 2 von 6: \u201eBad\u201c (OG) einlegen"));
+    QCOMPARE(table()->currentIndex().row(), 1);
+    series->findChild<QPushButton *>(QStringLiteral("buttonStopPass"))->click();
+    QCOMPARE(passText(), QStringLiteral("Kartenschreiben angehalten \u2013 1 von 6 Karten "
+                                        "geschrieben, 5 fehlen."));
+
+    setCurrentCell(3, 0);
+    series->findChild<QAction *>(QStringLiteral("actionWriteFromSelected"))->trigger();
+    QCOMPARE(passText(),
+             QStringLiteral("Karte f\u00fcr Zeile 4 von 6: \u201eK\u00fcche\u201c (EG) einlegen"));
+    // Skipped rows come back once; the written one never.
+    QPushButton *skip = series->findChild<QPushButton *>(QStringLiteral("buttonSkipRow"));
+    QList<int> asked{series->cardPass()->currentRow()};
+    while (series->cardPass()->isRunning()) {
+        skip->click();
+        if (series->cardPass()->isRunning())
+            asked << series->cardPass()->currentRow();
+    }
+    QCOMPARE(asked, (QList<int>{3, 4, 5, 1, 2, 3, 4, 5, 1, 2}));
+    QCOMPARE(passText(), QStringLiteral("Kartenschreiben angehalten \u2013 1 von 6 Karten "
+                                        "geschrieben, 5 fehlen."));
+}
+
+// While a pass runs, rows can be neither added, taken out nor moved, nor
+// the series replaced; the row the pass waits for keeps its values, the
+// others take edits, and the cards get the rows asked for.
+void TestSeries::tableHeldDuringPass()
+{
+    openHouse();
+    const QString other = dir->filePath(QStringLiteral("Anderes.csv"));
+    writeContent(other, houseCsv);
+    FakeCards cards;
+    const QString card = dir->filePath(QStringLiteral("karte"));
+    QVERIFY(QDir().mkpath(card));
+    const LoggerSettings keller = series->seriesRows().at(0);
+    series->findChild<QPushButton *>(QStringLiteral("buttonWriteCards"))->click();
+    QVERIFY(series->cardPass()->isRunning());
+
+    for (const char *name : {"buttonAddRow", "buttonDuplicateRow", "buttonRemoveRow", "buttonRowUp",
+                             "buttonRowDown", "buttonWriteCards"})
+        QVERIFY2(!series->findChild<QWidget *>(QLatin1String(name))->isEnabled(), name);
+    for (const char *name : {"actionSeriesNew", "actionSeriesOpen", "actionWriteFromSelected"})
+        QVERIFY2(!series->findChild<QAction *>(QLatin1String(name))->isEnabled(), name);
+    setCurrentCell(1, 0);
+    series->s_addRow();
+    series->s_duplicateRow();
+    series->s_removeRow();
+    series->s_rowUp();
+    series->s_newSeries();
+    QVERIFY(!series->openFile(other));
+    QCOMPARE(rowCount(), 3);
+    QCOMPARE(series->currentFile(), dir->filePath(QStringLiteral("Haus.csv")));
+
+    edit(0, SeriesColumn::Place, QStringLiteral("Heizraum"));
+    QCOMPARE(cell(0, SeriesColumn::Place), QStringLiteral("Keller Nord"));
+    edit(1, SeriesColumn::Place, QStringLiteral("Anbau"));
+    QCOMPARE(cell(1, SeriesColumn::Place), QStringLiteral("Anbau"));
+
+    cards.insert(card);
+    QTRY_VERIFY(cell(0, SeriesColumn::Status).startsWith(QStringLiteral("geschrieben ")));
+    ParameterSet onCard = zeroParameterSet();
+    QVERIFY(readParameterFile(card + QStringLiteral("/ZEPHASET.DAT"), &onCard).ok());
+    QCOMPARE(seriesRowFromRecord(onCard).place, keller.place);
+    cards.remove(card);
+    QTRY_COMPARE(passText(),
+                 QStringLiteral("Karte f\u00fcr Zeile 2 von 3: \u201eBad\u201c (Anbau) einlegen"));
+    series->findChild<QPushButton *>(QStringLiteral("buttonStopPass"))->click();
+    for (const char *name : {"buttonAddRow", "buttonDuplicateRow", "buttonWriteCards"})
+        QVERIFY2(series->findChild<QWidget *>(QLatin1String(name))->isEnabled(), name);
+    series->s_duplicateRow();
+    QCOMPARE(rowCount(), 4);
+}
+
+// A write is kept with the row's values in the file: read back it still
+// counts, and once the values change the row wants its card again.
+void TestSeries::writeKeptWithValues()
+{
+    openHouse();
+    const QString file = dir->filePath(QStringLiteral("Haus.csv"));
+    series->findChild<QCheckBox *>(QStringLiteral("checkSeriesStart"))->setChecked(true);
+    series->findChild<QDateTimeEdit *>(QStringLiteral("editSeriesStart"))
+        ->setDateTime(QDateTime(QDate(2026, 12, 18), QTime(9, 30)));
+    writeOneCard(0);
+    const QString written = cell(0, SeriesColumn::Status);
+    QVERIFY2(QRegularExpression(QStringLiteral("^geschrieben \\d\\d\\.\\d\\d\\.\\d{4} "
+                                               "\\d\\d:\\d\\d \\(Start 18\\.12\\.2026 "
+                                               "09:30, #[0-9a-f]{8}\\)$"))
+                 .match(written)
+                 .hasMatch(),
+             qPrintable(written));
+    QVERIFY(series->isWindowModified());
+    series->findChild<QAction *>(QStringLiteral("actionSeriesSave"))->trigger();
+    QVERIFY(!series->isWindowModified());
+
+    QVERIFY(series->openFile(file));
+    QCOMPARE(cell(0, SeriesColumn::Status), written);
+    series->findChild<QPushButton *>(QStringLiteral("buttonWriteCards"))->click();
+    QCOMPARE(series->cardPass()->currentRow(), 1);
+    series->findChild<QPushButton *>(QStringLiteral("buttonStopPass"))->click();
+    QCOMPARE(passText(), QStringLiteral("Kartenschreiben angehalten \u2013 1 von 3 Karten "
+                                        "geschrieben, 2 fehlen."));
+
+    edit(0, SeriesColumn::MinTemp, QStringLiteral("7"));
+    const QString changed = QStringLiteral("ge\u00e4ndert \u2013 neu schreiben");
+    QCOMPARE(cell(0, SeriesColumn::Status), changed);
+    series->findChild<QAction *>(QStringLiteral("actionSeriesSave"))->trigger();
+    QVERIFY(series->openFile(file));
+    QCOMPARE(cell(0, SeriesColumn::MinTemp), QStringLiteral("7"));
+    QCOMPARE(cell(0, SeriesColumn::Status), changed);
+    series->findChild<QPushButton *>(QStringLiteral("buttonWriteCards"))->click();
+    QCOMPARE(series->cardPass()->currentRow(), 0);
+    series->findChild<QPushButton *>(QStringLiteral("buttonStopPass"))->click();
+    QCOMPARE(passText(), QStringLiteral("Kartenschreiben angehalten \u2013 0 von 3 Karten "
+                                        "geschrieben, 3 fehlen."));
 }
 
 // One page per row, in table order, each with its row's name and place.

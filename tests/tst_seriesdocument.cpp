@@ -1,4 +1,5 @@
 #include "coretestsupport.h"
+#include "series/seriescsv.h"
 #include "series/seriesdocument.h"
 #include "series/seriesmodel.h"
 
@@ -10,6 +11,8 @@ namespace {
 
 const QString BathReason = QStringLiteral("min. Temp. auf 5 gesetzt");
 const QString Written = QStringLiteral("geschrieben 09:30");
+const QDateTime WrittenAt(QDate(2026, 12, 18), QTime(13, 5, 42));
+const QDateTime CardStart(QDate(2026, 12, 18), QTime(9, 30));
 
 LoggerSettings named(const QString &name, const QString &place = QString())
 {
@@ -62,6 +65,8 @@ void apply(SeriesDocument &document, const QString &step)
         document.setCell(word.at(1).toInt(), columnNamed(word.at(2)), word.at(3), &error);
     } else if (verb == QLatin1String("status")) {
         document.setStatus(word.at(1).toInt(), word.at(2));
+    } else if (verb == QLatin1String("write")) {
+        document.setWritten(word.at(1).toInt(), WrittenAt, CardStart);
     } else if (verb == QLatin1String("save")) {
         document.markSaved(word.at(1));
     } else if (verb == QLatin1String("replace")) {
@@ -159,6 +164,13 @@ private slots:
     void modelEdits();
     void modelFollowsDocument_data();
     void modelFollowsDocument();
+    void crc32_data();
+    void crc32();
+    void writeFollowsValues_data();
+    void writeFollowsValues();
+    void statusFromFile_data();
+    void statusFromFile();
+    void passRowKeepsItsValues();
 };
 
 void TestSeriesDocument::operations_data()
@@ -483,6 +495,153 @@ void TestSeriesDocument::modelFollowsDocument()
     for (int row = 0; row < model.rowCount(); ++row)
         shown += model.index(row, 0).data().toString();
     QCOMPARE(shown, names);
+}
+
+void TestSeriesDocument::crc32_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<uint>("check"); // as zlib's crc32 gives it
+    QTest::newRow("empty") << QByteArray() << 0u;
+    QTest::newRow("one byte") << QByteArray("a") << 0xe8b7be43u;
+    QTest::newRow("check value") << QByteArray("123456789") << 0xcbf43926u;
+    QTest::newRow("a row's values, UTF-8")
+        << QStringLiteral("K\u00fcche;EG;0:30:00;5;25;45;55;-5;1,0;0,7").toUtf8() << 0x0a5522f6u;
+}
+
+void TestSeriesDocument::crc32()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(uint, check);
+    QCOMPARE(uint(crc32Of(bytes)), check);
+    if (bytes.contains(';'))
+        QCOMPARE(uint(seriesRowCheck(named(QStringLiteral("K\u00fcche"), QStringLiteral("EG")))),
+                 check);
+}
+
+// A good write holds while the row's values are the ones written; the
+// file's status cell keeps the write, with the check of the values written.
+void TestSeriesDocument::writeFollowsValues_data()
+{
+    const QString written =
+        QStringLiteral("geschrieben 18.12.2026 13:05 (Start 18.12.2026 09:30, #%1)");
+    const QString ofKeller = written.arg(QStringLiteral("%1").arg(
+        seriesRowCheck(named(QStringLiteral("A"), QStringLiteral("Keller"))), 8, 16,
+        QLatin1Char('0')));
+    const QString changed = QStringLiteral("ge\u00e4ndert \u2013 neu schreiben");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("inFile");
+    QTest::addColumn<bool>("isWritten");
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("written") << QStringList{"write 0"} << ofKeller << ofKeller << true << true;
+    QTest::newRow("edited after the write")
+        << QStringList{"write 0", "set 0 place Nord"} << changed << ofKeller << false << true;
+    QTest::newRow("edited back to the values written")
+        << QStringList{"write 0", "set 0 place Nord", "set 0 place Keller"} << ofKeller << ofKeller
+        << true << true;
+    QTest::newRow("another row edited")
+        << QStringList{"write 0", "set 1 place Nord"} << ofKeller << ofKeller << true << true;
+    QTest::newRow("written, saved")
+        << QStringList{"write 0", "save /h/Haus.csv"} << ofKeller << ofKeller << true << false;
+    QTest::newRow("failed after the write")
+        << QStringList{"write 0", "save /h/Haus.csv", "status 0 voll"} << "voll"
+        << "voll" << false << true;
+    QTest::newRow("moved with its row")
+        << QStringList{"write 0", "move 0 2", "move 2 0"} << ofKeller << ofKeller << true << true;
+}
+
+void TestSeriesDocument::writeFollowsValues()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, shown);
+    QFETCH(QString, inFile);
+    QFETCH(bool, isWritten);
+    QFETCH(bool, modified);
+    SeriesDocument document;
+    fill(document);
+    SeriesModel model(&document);
+    for (const QString &step : steps)
+        apply(document, step);
+    QCOMPARE(document.statusText(0), shown);
+    QCOMPARE(model.index(0, int(SeriesColumn::Status)).data().toString(), shown);
+    QCOMPARE(document.statusTexts().value(0), inFile);
+    QCOMPARE(document.isWritten(0), isWritten);
+    QVERIFY(!document.isWritten(1));
+    QCOMPARE(document.isModified(), modified);
+}
+
+// The status cell as the file holds it, read back: a write whose check
+// matches the row is one, any other text only a report.
+void TestSeriesDocument::statusFromFile_data()
+{
+    QTest::addColumn<QStringList>("steps"); // before saving; "" for none
+    QTest::addColumn<QString>("cell");      // replaces the saved status cell unless empty
+    QTest::addColumn<QString>("shown");     // "%1": the saved status cell
+    QTest::addColumn<bool>("isWritten");
+    const QString changed = QStringLiteral("ge\u00e4ndert \u2013 neu schreiben");
+    QTest::newRow("written") << QStringList{"write 0"} << QString() << "%1" << true;
+    QTest::newRow("written, then edited")
+        << QStringList{"write 0", "set 0 place Nord"} << QString() << changed << false;
+    QTest::newRow("check of other values")
+        << QStringList() << "geschrieben 18.12.2026 13:05 (Start 18.12.2026 09:30, #1a2b3c4d)"
+        << changed << false;
+    QTest::newRow("time only, as written before") << QStringList() << "geschrieben 10:42"
+                                                  << "geschrieben 10:42" << false;
+    QTest::newRow("check in capitals")
+        << QStringList() << "geschrieben 18.12.2026 13:05 (Start 18.12.2026 09:30, #1A2B3C4D)"
+        << "geschrieben 18.12.2026 13:05 (Start 18.12.2026 09:30, #1A2B3C4D)" << false;
+    QTest::newRow("no such day")
+        << QStringList() << "geschrieben 31.02.2026 13:05 (Start 18.12.2026 09:30, #1a2b3c4d)"
+        << "geschrieben 31.02.2026 13:05 (Start 18.12.2026 09:30, #1a2b3c4d)" << false;
+    QTest::newRow("failure") << QStringList() << "Karte voll"
+                             << "Karte voll" << false;
+}
+
+void TestSeriesDocument::statusFromFile()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, cell);
+    QFETCH(QString, shown);
+    QFETCH(bool, isWritten);
+    SeriesDocument before;
+    fill(before);
+    for (const QString &step : steps)
+        apply(before, step);
+    QStringList status = before.statusTexts();
+    if (!cell.isEmpty())
+        status[0] = cell;
+    const SeriesFile read = readSeriesCsv(writeSeriesCsv(before.settings(), status),
+                                          QStringLiteral("Haus.csv"), LoggerSettings());
+    QVERIFY2(read.ok(), qPrintable(read.error));
+    QCOMPARE(read.status, status);
+
+    SeriesDocument after;
+    after.replaceAll(read.rows, read.corrections, QStringLiteral("/h/Haus.csv"), read.status);
+    QCOMPARE(after.statusText(0), shown.arg(status.at(0)));
+    QCOMPARE(after.isWritten(0), isWritten);
+    QCOMPARE(after.statusTexts(), status);
+    QCOMPARE(after.statusText(2), Written);
+    QVERIFY(!after.isModified());
+}
+
+// The row the pass waits for keeps the values it will write; the others
+// take edits.
+void TestSeriesDocument::passRowKeepsItsValues()
+{
+    SeriesDocument document;
+    fill(document);
+    SeriesModel model(&document);
+    document.setPassRow(1);
+    QVERIFY(!(model.flags(model.index(1, int(SeriesColumn::Place))) & Qt::ItemIsEditable));
+    QVERIFY(!model.setData(model.index(1, int(SeriesColumn::Place)), QStringLiteral("Nord")));
+    QString error;
+    QVERIFY(!document.setCell(1, SeriesColumn::Place, QStringLiteral("Nord"), &error));
+    QCOMPARE(document.row(1).settings.place, QStringLiteral("Bad"));
+    QVERIFY(model.setData(model.index(0, int(SeriesColumn::Place)), QStringLiteral("Nord")));
+    QCOMPARE(document.row(0).settings.place, QStringLiteral("Nord"));
+    document.setPassRow(-1);
+    QVERIFY(model.setData(model.index(1, int(SeriesColumn::Place)), QStringLiteral("Nord")));
+    QCOMPARE(document.row(1).settings.place, QStringLiteral("Nord"));
 }
 
 KLIMORA_CORE_TEST_MAIN(TestSeriesDocument)
