@@ -162,3 +162,19 @@ void SeriesDocument::updateModified()
     modified = now;
     emit modifiedChanged(modified);
 }
+
+Report::ProtocolRow protocolRowOf(const SeriesRow &row)
+{
+    Report::ProtocolRow line;
+    line.settings = row.settings;
+    if (row.writtenAt.isValid()) {
+        line.state = Report::RowState::Written;
+        line.start = row.writtenAt;
+        line.status = SeriesDocument::tr("geschrieben %1")
+                          .arg(row.writtenAt.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+    } else {
+        line.state = Report::RowState::NotWritten;
+        line.status = SeriesDocument::tr("nicht geschrieben");
+    }
+    return line;
+}

@@ -6,6 +6,7 @@
 // from that file. Every change goes through here and is announced, so a
 // model shows it without keeping a copy. Plain code: no widget headers.
 
+#include "report/reportlayout.h"
 #include "series/seriestable.h"
 
 #include <QByteArray>
@@ -23,6 +24,10 @@ struct SeriesRow
     QDateTime writtenAt;           // invalid where no card was written in this pass
     QStringList unknownCells;      // under the file's columns the program doesn't know
 };
+
+// What the protocol says of a row's card, from the pass's status and write
+// time as they stand: the one place that reads them for it.
+Report::ProtocolRow protocolRowOf(const SeriesRow &row);
 
 class SeriesDocument : public QObject
 {
