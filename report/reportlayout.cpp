@@ -129,15 +129,15 @@ struct Column
     qreal x;
     qreal width;
 };
-constexpr Column Columns[] = {{-880, 290}, {-580, 250}, {-320, 150},
-                              {-160, 380}, {230, 230},  {470, 410}};
+constexpr Column Columns[] = {{-880, 250}, {-620, 210}, {-400, 150},
+                              {-240, 460}, {230, 240},  {480, 400}};
 constexpr qreal TableTop = -880;
 constexpr qreal RowPitch = 56;
 constexpr qreal SignatureY = 1250;
 
 QString limits(const LoggerSettings &v)
 {
-    return tr("%1 bis %2 °C, %3 bis %4 %, Frost %5 °C")
+    return tr("%1–%2 °C, %3–%4 %, Frost %5 °C")
         .arg(v.minTemp)
         .arg(v.maxTemp)
         .arg(v.minHumid)

@@ -63,6 +63,10 @@ void paintReportItems(QPainter &painter, const QVector<Report::Item> &items)
             painter.drawText(QRectF(item.at, item.to), Qt::AlignCenter, item.text);
             break;
         case Report::Item::Heading:
+            if (item.width > 0) {
+                drawFitted(painter, item, headingFont);
+                break;
+            }
             painter.setFont(headingFont);
             painter.drawText(item.at, item.text);
             break;
