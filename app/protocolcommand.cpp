@@ -6,6 +6,7 @@
 #include "params/recordvalues.h"
 #include "report/reportpages.h"
 #include "series/seriescsv.h"
+#include "series/seriesdocument.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -26,8 +27,9 @@ QString usage()
         "\n"
         "  Datei         öffnet eine Parameterdatei (*.dat, ZEPHASET.DAT) oder eine\n"
         "                Serie (*.csv) im Fenster\n"
-        "  --protokoll   schreibt das Protokoll einer Serie als PDF, eine Seite je\n"
-        "                Zeile, ohne ein Fenster zu öffnen\n"
+        "  --protokoll   schreibt das Protokoll einer Serie als PDF: zuerst eine\n"
+        "                Übersicht aller Zeilen, dann eine Seite je Zeile, ohne\n"
+        "                ein Fenster zu öffnen\n"
         "  --help        zeigt diese Hilfe\n"
         "\n"
         "Rückgabewert von --protokoll: 0 geschrieben, 1 Serie nicht lesbar,\n"
@@ -56,11 +58,18 @@ int writeProtocol(const QString &seriesFile, const QString &pdfFile)
         print(stderr, series.error + QLatin1Char('\n'));
         return 1;
     }
-    const QDateTime now = QDateTime::currentDateTime();
-    QVector<Report::Page> pages;
-    for (const LoggerSettings &row : series.rows)
-        pages.append(Report::pageOf(row, now, form.timeError));
-    status = writeReportPdf(pdfFile, pages, QStringLiteral("Klimora-Vuvir \u2013 Serie"));
+    Report::Protocol protocol;
+    protocol.name = QFileInfo(seriesFile).fileName();
+    protocol.printedOn = QDate::currentDate();
+    protocol.timeCorrection = form.timeError;
+    // No pass ran here: what a row's card holds is what the file's status
+    // cells say of it, read as the series window reads them.
+    SeriesDocument document;
+    document.replaceAll(series.rows, series.corrections, QFileInfo(seriesFile).absoluteFilePath(),
+                        series.status);
+    for (int row = 0; row < document.rowCount(); ++row)
+        protocol.rows.append(protocolRowOf(document.row(row)));
+    status = writeReportPdf(pdfFile, Report::protocolSheets(protocol), protocol.name);
     if (!status.ok()) {
         print(stderr, QStringLiteral("%1: %2\n")
                           .arg(QDir::toNativeSeparators(pdfFile), failureReason(status)));

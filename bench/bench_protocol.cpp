@@ -1,6 +1,6 @@
-// The protocol of a series of 500 rows: one report page per row painted
-// into one PDF and put in place by the verified writer, as "Protokoll
-// (PDF)…" and "--protokoll" write it. Median wall time of three runs.
+// The protocol of a series of 500 rows: the overview, then one report page
+// per row, painted into one PDF and put in place by the verified writer, as
+// "Protokoll (PDF)…" and "--protokoll" write it. Median wall time of three runs.
 #include "params/parameterfile.h"
 #include "report/reportpages.h"
 #include "series/seriestable.h"
@@ -20,14 +20,21 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     constexpr int Rows = 500;
     const QDateTime start(QDate(2026, 12, 18), QTime(9, 30));
-    QVector<Report::Page> pages;
+    QVector<Report::ProtocolRow> rows;
     for (int row = 0; row < Rows; ++row) {
         LoggerSettings line = seriesRowFromRecord(defaultParameterSet());
         line.name = QStringLiteral("Raum %1").arg(row);
         line.place = QStringLiteral("Etage %1").arg(row / 20);
         line.minTemp = 10 + row % 10;
-        pages.append(Report::pageOf(line, start, 0));
+        // Every other row written, so both kinds of page are painted.
+        Report::ProtocolRow printed{line, Report::RowState::NotWritten,
+                                    QStringLiteral("nicht geschrieben"), QDateTime()};
+        if (row % 2 == 0)
+            printed = {line, Report::RowState::Written, QStringLiteral("geschrieben"), start};
+        rows.append(printed);
     }
+    const QVector<QVector<Report::Item>> pages =
+        Report::protocolSheets({QStringLiteral("Serie.csv"), start.date(), 0, rows});
     QTemporaryDir dir;
     std::vector<double> seconds;
     qint64 size = 0;
@@ -44,7 +51,7 @@ int main(int argc, char *argv[])
         size = QFileInfo(target).size();
     }
     std::sort(seconds.begin(), seconds.end());
-    std::printf("bench_protocol: %d pages, %.1f MB, median %.2f s (min %.2f s, max %.2f s)\n", Rows,
+    std::printf("bench_protocol: %d rows, %.1f MB, median %.2f s (min %.2f s, max %.2f s)\n", Rows,
                 size / 1e6, seconds[1], seconds.front(), seconds.back());
     return 0;
 }

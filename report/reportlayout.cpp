@@ -23,6 +23,7 @@ constexpr qreal LeftValue = -400;
 constexpr qreal RightLabel = 100;
 constexpr qreal RightValue = 580;
 constexpr qreal RuleEnd = 880;
+constexpr qreal PageNumberY = 1464;
 
 Item text(Item::Kind kind, qreal x, qreal y, const QString &content)
 {
@@ -56,8 +57,12 @@ Transform pageTransform(const QSize &paperPixels, const QPoint &printableOffset)
 
 Page pageOf(const LoggerSettings &settings, const QDateTime &start, int timeCorrection)
 {
-    return Page{settings, start.date().toString(QStringLiteral("dd.MM.yyyy")),
-                start.time().toString(QStringLiteral("HH:mm")), timeCorrection};
+    return Page{settings,
+                start.date().toString(QStringLiteral("dd.MM.yyyy")),
+                start.time().toString(QStringLiteral("HH:mm")),
+                timeCorrection,
+                QString(),
+                QString()};
 }
 
 QVector<Item> pageItems(const Page &page)
@@ -65,7 +70,7 @@ QVector<Item> pageItems(const Page &page)
     const LoggerSettings &v = page.settings;
     const QString celsius = tr(" °C");
     const QString percent = tr(" %");
-    return {
+    QVector<Item> items{
         Item{Item::Title, QPointF(-1024, -1250), QPointF(1024, -1050), tr("Klimora Einstellungen"),
              0},
         text(Item::Heading, LeftLabel, -880, tr("Datenaufzeichnung")),
@@ -74,7 +79,9 @@ QVector<Item> pageItems(const Page &page)
         text(Item::Body, LeftLabel, -688, tr("Installationsort:")),
         field(-688, v.place),
         text(Item::Body, LeftLabel, -624, tr("Datum/Uhrzeit:")),
-        text(Item::Body, LeftValue, -624, page.date + QStringLiteral(" / ") + page.time),
+        text(Item::Body, LeftValue, -624,
+             page.startNote.isEmpty() ? page.date + QStringLiteral(" / ") + page.time
+                                      : page.startNote),
         text(Item::Body, RightLabel, -624, tr("Zeitkorrektur:")),
         text(Item::Body, RightValue, -624, QString::number(page.timeCorrection) + tr(" Min/Tag")),
         text(Item::Body, LeftLabel, -560, tr("Intervall:")),
@@ -99,6 +106,117 @@ QVector<Item> pageItems(const Page &page)
         text(Item::Body, RightValue, 264, tr("%1 g/kg").arg(hysteresis(v.hystHumid / 10.0))),
         text(Item::Body, LeftLabel, 1400, footer()),
     };
+    if (!page.pageNumber.isEmpty())
+        items.append(text(Item::Body, LeftLabel, PageNumberY, page.pageNumber));
+    return items;
+}
+
+int overviewPageCount(int rows)
+{
+    return qMax(1, (rows + OverviewRowsPerPage - 1) / OverviewRowsPerPage);
+}
+
+QString pageNumber(int page, int pages)
+{
+    return tr("Seite %1 von %2").arg(page).arg(pages);
+}
+
+namespace {
+
+// The overview's columns: left ends and widths, up to the end of the rules.
+struct Column
+{
+    qreal x;
+    qreal width;
+};
+constexpr Column Columns[] = {{-880, 250}, {-620, 210}, {-400, 150},
+                              {-240, 460}, {230, 240},  {480, 400}};
+constexpr qreal TableTop = -880;
+constexpr qreal RowPitch = 56;
+constexpr qreal SignatureY = 1250;
+
+QString limits(const LoggerSettings &v)
+{
+    return tr("%1–%2 °C, %3–%4 %, Frost %5 °C")
+        .arg(v.minTemp)
+        .arg(v.maxTemp)
+        .arg(v.minHumid)
+        .arg(v.maxHumid)
+        .arg(v.iceTemp);
+}
+
+QString hysteresisPair(const LoggerSettings &v)
+{
+    return tr("%1 K / %2 g/kg").arg(hysteresis(v.hystTemp / 10.0), hysteresis(v.hystHumid / 10.0));
+}
+
+void addCells(QVector<Item> &items, qreal y, const QStringList &cells, Item::Kind kind)
+{
+    for (int index = 0; index < cells.size(); ++index) {
+        const Column &column = Columns[index];
+        items.append(Item{kind, QPointF(column.x, y), QPointF(), cells.at(index), column.width});
+    }
+}
+
+QVector<Item> overviewItems(const Protocol &protocol, int page, int pages)
+{
+    QVector<Item> items{
+        Item{Item::Title, QPointF(-1024, -1250), QPointF(1024, -1050), tr("Klimora Protokoll"), 0},
+        text(Item::Body, LeftLabel, -1000, tr("Serie:")),
+        field(-1000, protocol.name),
+        text(Item::Body, RightLabel, -1000, tr("Gedruckt am:")),
+        text(Item::Body, RightValue, -1000,
+             protocol.printedOn.toString(QStringLiteral("dd.MM.yyyy"))),
+    };
+    addCells(items, TableTop,
+             {tr("Gerätename"), tr("Standort"), tr("Intervall"), tr("Grenzwerte"), tr("Hysterese"),
+              tr("Status")},
+             Item::Heading);
+    items.append(rule(TableTop + 24));
+    const int first = page * OverviewRowsPerPage;
+    const int last = qMin(protocol.rows.size(), first + OverviewRowsPerPage);
+    qreal y = TableTop + 24 + RowPitch;
+    for (int index = first; index < last; ++index, y += RowPitch) {
+        const ProtocolRow &row = protocol.rows.at(index);
+        const LoggerSettings &v = row.settings;
+        addCells(items, y,
+                 {v.name, v.place, interval(v.hours, v.minutes, v.seconds), limits(v),
+                  hysteresisPair(v), row.status},
+                 Item::Body);
+    }
+    if (page == overviewPageCount(protocol.rows.size()) - 1) {
+        items.append(Item{Item::Rule, QPointF(LeftLabel, SignatureY), QPointF(-100, SignatureY),
+                          QString(), 0});
+        items.append(
+            Item{Item::Rule, QPointF(100, SignatureY), QPointF(RuleEnd, SignatureY), QString(), 0});
+        items.append(text(Item::Body, LeftLabel, SignatureY + 56, tr("Ort, Datum")));
+        items.append(text(Item::Body, 100, SignatureY + 56, tr("Unterschrift")));
+    }
+    items.append(text(Item::Body, LeftLabel, 1400, footer()));
+    items.append(text(Item::Body, LeftLabel, PageNumberY, pageNumber(page + 1, pages)));
+    return items;
+}
+
+} // namespace
+
+QVector<QVector<Item>> protocolSheets(const Protocol &protocol)
+{
+    const int overview = overviewPageCount(protocol.rows.size());
+    const int pages = overview + protocol.rows.size();
+    QVector<QVector<Item>> sheets;
+    sheets.reserve(pages);
+    for (int page = 0; page < overview; ++page)
+        sheets.append(overviewItems(protocol, page, pages));
+    for (int index = 0; index < protocol.rows.size(); ++index) {
+        const ProtocolRow &row = protocol.rows.at(index);
+        const bool written = row.state == RowState::Written;
+        Page page = written ? pageOf(row.settings, row.start, protocol.timeCorrection)
+                            : Page{row.settings, QString(), QString(), protocol.timeCorrection,
+                                   row.status,   QString()};
+        page.pageNumber = pageNumber(overview + index + 1, pages);
+        sheets.append(pageItems(page));
+    }
+    return sheets;
 }
 
 QString interval(int hours, int minutes, int seconds)

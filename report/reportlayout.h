@@ -44,6 +44,11 @@ struct Page
     QString date; // as the date editor displays it
     QString time; // as the time editor displays it
     int timeCorrection = 0;
+    // Printed in place of the start when not empty: a protocol row whose
+    // card was not written has no start.
+    QString startNote;
+    // "Seite n von m" in a protocol; empty on the main window's page.
+    QString pageNumber;
 };
 
 struct Item
@@ -78,6 +83,40 @@ QString interval(int hours, int minutes, int seconds);
 QString hysteresis(double value);
 // The copyright line at the foot of the page.
 QString footer();
+
+// Whether a protocol row's card holds its settings.
+enum class RowState
+{
+    Written,
+    NotWritten,
+    Changed
+};
+
+// One row of a series as its protocol prints it.
+struct ProtocolRow
+{
+    LoggerSettings settings;
+    RowState state = RowState::NotWritten;
+    QString status;  // as the overview prints it
+    QDateTime start; // the start on the card; only for a written row
+};
+
+struct Protocol
+{
+    QString name; // the series' file name, or "Unbenannt"
+    QDate printedOn;
+    int timeCorrection = 0;
+    QVector<ProtocolRow> rows;
+};
+
+// The overview's table rows on one page; every overview page keeps room
+// for the signature lines, so the last one needs no page of its own.
+constexpr int OverviewRowsPerPage = 34;
+int overviewPageCount(int rows);
+QString pageNumber(int page, int pages);
+
+// All pages of a protocol, in order: the overview, then one per row.
+QVector<QVector<Item>> protocolSheets(const Protocol &protocol);
 
 // A PDF whose writing ran to its end: a full disk cuts off the tail first.
 bool isCompletePdf(const QByteArray &bytes);

@@ -48,16 +48,25 @@ void drawFitted(QPainter &painter, const Report::Item &item, const QFont &font)
 
 void paintReportPage(QPainter &painter, const Report::Page &page)
 {
+    paintReportItems(painter, Report::pageItems(page));
+}
+
+void paintReportItems(QPainter &painter, const QVector<Report::Item> &items)
+{
     const QFont titleFont = reportFont(14, QFont::DemiBold);
     const QFont headingFont = reportFont(9, QFont::DemiBold);
     const QFont bodyFont = reportFont(9, QFont::Normal);
-    for (const Report::Item &item : Report::pageItems(page)) {
+    for (const Report::Item &item : items) {
         switch (item.kind) {
         case Report::Item::Title:
             painter.setFont(titleFont);
             painter.drawText(QRectF(item.at, item.to), Qt::AlignCenter, item.text);
             break;
         case Report::Item::Heading:
+            if (item.width > 0) {
+                drawFitted(painter, item, headingFont);
+                break;
+            }
             painter.setFont(headingFont);
             painter.drawText(item.at, item.text);
             break;
@@ -78,6 +87,15 @@ void paintReportPage(QPainter &painter, const Report::Page &page)
 
 bool printReportPages(QPrinter *printer, const QVector<Report::Page> &pages)
 {
+    QVector<QVector<Report::Item>> sheets;
+    sheets.reserve(pages.size());
+    for (const Report::Page &page : pages)
+        sheets.append(Report::pageItems(page));
+    return printReportSheets(printer, sheets);
+}
+
+bool printReportSheets(QPrinter *printer, const QVector<QVector<Report::Item>> &sheets)
+{
     // A printer that cannot be opened (say, a PDF in a folder without write
     // access) simply gets no page; the preview tells that from its state.
     QPainter painter(printer);
@@ -88,13 +106,13 @@ bool printReportPages(QPrinter *printer, const QVector<Report::Page> &pages)
     const QPageLayout layout = printer->pageLayout();
     const Report::Transform transform = Report::pageTransform(
         layout.fullRectPixels(resolution).size(), layout.paintRectPixels(resolution).topLeft());
-    for (int index = 0; index < pages.size(); ++index) {
+    for (int index = 0; index < sheets.size(); ++index) {
         if (index > 0 && !printer->newPage())
             return false;
         painter.resetTransform();
         painter.translate(transform.origin);
         painter.scale(transform.scale, transform.scale);
-        paintReportPage(painter, pages.at(index));
+        paintReportItems(painter, sheets.at(index));
     }
     return painter.end();
 }
@@ -118,6 +136,16 @@ void MainWindow::s_printDocument(QPrinter *printer)
 FileStatus writeReportPdf(const QString &target, const QVector<Report::Page> &pages,
                           const QString &title)
 {
+    QVector<QVector<Report::Item>> sheets;
+    sheets.reserve(pages.size());
+    for (const Report::Page &page : pages)
+        sheets.append(Report::pageItems(page));
+    return writeReportPdf(target, sheets, title);
+}
+
+FileStatus writeReportPdf(const QString &target, const QVector<QVector<Report::Item>> &sheets,
+                          const QString &title)
+{
     // Painted beside nothing of the user's: a scratch folder, then checked
     // and put in place by the whole-file writer.
     errno = 0;
@@ -132,7 +160,7 @@ FileStatus writeReportPdf(const QString &target, const QVector<Report::Page> &pa
         printer.setDocName(title);
         printer.setCreator(QString::fromLatin1(Program::Title));
         printer.setOutputFileName(draft);
-        if (!printReportPages(&printer, pages) || printer.printerState() == QPrinter::Error)
+        if (!printReportSheets(&printer, sheets) || printer.printerState() == QPrinter::Error)
             return fileFailed(FileFailure::Mismatch);
     }
     FileStatus status;

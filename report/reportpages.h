@@ -16,12 +16,18 @@ class QPrinter;
 // One page onto a painter whose origin is the page's centre, in page units.
 void paintReportPage(QPainter &painter, const Report::Page &page);
 
+// Any page's items, as the page above paints them.
+void paintReportItems(QPainter &painter, const QVector<Report::Item> &items);
+
 // False when the printer could not be opened or a page not begun.
 bool printReportPages(QPrinter *printer, const QVector<Report::Page> &pages);
+bool printReportSheets(QPrinter *printer, const QVector<QVector<Report::Item>> &sheets);
 
 // All pages as one PDF at `target`, written whole or not at all; `title` is
 // the document's title.
 FileStatus writeReportPdf(const QString &target, const QVector<Report::Page> &pages,
+                          const QString &title);
+FileStatus writeReportPdf(const QString &target, const QVector<QVector<Report::Item>> &sheets,
                           const QString &title);
 
 #endif

@@ -322,14 +322,21 @@ QDateTime SeriesClass::startOf(int row) const
     return QDateTime::currentDateTime();
 }
 
-QVector<Report::Page> SeriesClass::protocolPages() const
+Report::Protocol SeriesClass::protocol() const
 {
-    const int timeError = mainForm().timeError;
-    QVector<Report::Page> pages;
-    for (int row = 0; row < doc->rowCount(); ++row) {
-        pages.append(Report::pageOf(doc->row(row).settings, startOf(row), timeError));
-    }
-    return pages;
+    Report::Protocol protocol;
+    protocol.name =
+        doc->filePath().isEmpty() ? tr("Unbenannt") : QFileInfo(doc->filePath()).fileName();
+    protocol.printedOn = QDate::currentDate();
+    protocol.timeCorrection = mainForm().timeError;
+    for (int row = 0; row < doc->rowCount(); ++row)
+        protocol.rows.append(protocolRowOf(doc->row(row)));
+    return protocol;
+}
+
+QVector<QVector<Report::Item>> SeriesClass::protocolPages() const
+{
+    return Report::protocolSheets(protocol());
 }
 
 void SeriesClass::s_protocolPdf()
@@ -343,7 +350,8 @@ void SeriesClass::s_protocolPdf()
                         tr("PDF (*.pdf)"), QStringLiteral("pdf"));
     if (target.isEmpty())
         return;
-    const FileStatus status = writeReportPdf(target, protocolPages(), tr("Klimora-Vuvir – Serie"));
+    const Report::Protocol shown = protocol();
+    const FileStatus status = writeReportPdf(target, Report::protocolSheets(shown), shown.name);
     if (!status.ok()) {
         showFileError(this, tr("Fehler beim Schreiben der Datei !"), target, status);
         return;
@@ -356,12 +364,13 @@ void SeriesClass::s_protocolPrint()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setResolution(Report::Resolution);
-    printer.setDocName(tr("Klimora-Vuvir – Serie"));
+    const Report::Protocol shown = protocol();
+    printer.setDocName(shown.name);
     QPrintPreviewDialog preview(&printer, this);
     preview.setWindowTitle(tr("Protokoll Druckvorschau"));
-    const QVector<Report::Page> pages = protocolPages();
+    const QVector<QVector<Report::Item>> pages = Report::protocolSheets(shown);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [&pages](QPrinter *target) { printReportPages(target, pages); });
+            [&pages](QPrinter *target) { printReportSheets(target, pages); });
     preview.exec();
 }
 
@@ -371,18 +380,23 @@ void SeriesClass::s_projectFiles()
         this, tr("Ordner für die Projektdateien"), QDir::homePath(), QFileDialog::ShowDirsOnly);
     if (folder.isEmpty())
         return;
-    // Two rows with one file name would overwrite each other: refused first.
+    // Named by device, as places repeat within a house. Two rows with one
+    // file name would overwrite each other: refused first, regardless of
+    // case, since the usual card and desktop file systems ignore it.
     const QVector<LoggerSettings> rows = doc->settings();
     QStringList names;
     for (int row = 0; row < rows.size(); ++row) {
-        const QString name = safeFileName(rows.at(row).place) + QStringLiteral(".dat");
-        const int other = names.indexOf(name);
-        if (other >= 0) {
+        const QString name = safeFileName(rows.at(row).name) + QStringLiteral(".dat");
+        int other = 0;
+        while (other < names.size() && names.at(other).compare(name, Qt::CaseInsensitive) != 0)
+            ++other;
+        if (other < names.size()) {
             showMessage(this, QMessageBox::Critical, tr("Fehler"),
-                        tr("Zeile %1 und Zeile %2 ergäben dieselbe Datei „%3“.")
+                        tr("Zeile %1 und Zeile %2 ergäben dieselbe Datei „%3“ – bitte die "
+                           "Gerätenamen unterscheiden")
                             .arg(other + 1)
                             .arg(row + 1)
-                            .arg(name),
+                            .arg(names.at(other)),
                         {standardButton(QMessageBox::Ok)}, 0, 0);
             return;
         }

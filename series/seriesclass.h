@@ -50,8 +50,10 @@ public:
     SeriesDocument *document() const { return doc; }
     SeriesModel *model() const { return rowsModel; }
     CardPass *cardPass() const { return pass; }
-    // What the protocol prints, one page per row, in table order.
-    QVector<Report::Page> protocolPages() const;
+    // What the protocol prints: the overview, then one page per row, in
+    // table order.
+    Report::Protocol protocol() const;
+    QVector<QVector<Report::Item>> protocolPages() const;
 
     Ui_SeriesDialog ui;
 

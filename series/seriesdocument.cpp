@@ -275,3 +275,23 @@ QByteArray SeriesDocument::savedForm() const
         writes.append(line.writtenAt.isValid() ? writeText(line) : QString());
     return writeSeriesCsv(settings(), writes);
 }
+
+Report::ProtocolRow protocolRowOf(const SeriesRow &row)
+{
+    Report::ProtocolRow line;
+    line.settings = row.settings;
+    if (row.writtenAt.isValid() && row.writtenCheck == seriesRowCheck(row.settings)) {
+        line.state = Report::RowState::Written;
+        // The start that went onto the card, not the moment it was written.
+        line.start = row.writtenStart;
+        line.status = SeriesDocument::tr("geschrieben %1")
+                          .arg(row.writtenAt.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+    } else if (row.writtenAt.isValid()) {
+        line.state = Report::RowState::Changed;
+        line.status = SeriesDocument::tr("geändert – nicht neu geschrieben");
+    } else {
+        line.state = Report::RowState::NotWritten;
+        line.status = SeriesDocument::tr("nicht geschrieben");
+    }
+    return line;
+}

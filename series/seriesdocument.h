@@ -6,6 +6,7 @@
 // from that file. Every change goes through here and is announced, so a
 // model shows it without keeping a copy. Plain code: no widget headers.
 
+#include "report/reportlayout.h"
 #include "series/seriestable.h"
 
 #include <QByteArray>
@@ -34,6 +35,10 @@ quint32 crc32Of(const QByteArray &bytes);
 // gives them, name;place;interval;limits;hystereses joined with ";" in
 // column order, without the status, as UTF-8.
 quint32 seriesRowCheck(const LoggerSettings &row);
+
+// What the protocol says of a row's card, from the pass's status and write
+// time as they stand: the one place that reads them for it.
+Report::ProtocolRow protocolRowOf(const SeriesRow &row);
 
 class SeriesDocument : public QObject
 {

@@ -30,13 +30,26 @@ check "--help names --protokoll" 0 $?
 
 "$program" --protokoll "$data/Haus.csv" "$work/Haus.pdf" 2>"$work/err"
 check "protocol written" 0 $?
-check "one page per row" 3 "$(pdfinfo "$work/Haus.pdf" | sed -n 's/^Pages: *//p')"
-for page in 1 2 3; do
+check "the overview, then one page per row" 4 \
+    "$(pdfinfo "$work/Haus.pdf" | sed -n 's/^Pages: *//p')"
+check "titled after the series" "Haus.csv" \
+    "$(pdfinfo "$work/Haus.pdf" | sed -n 's/^Title: *//p')"
+for page in 1 2 3 4; do
     pdftotext -f $page -l $page "$work/Haus.pdf" "$work/page$page.txt"
+    grep -q "Seite $page von 4" "$work/page$page.txt"; check "page $page numbered" 0 $?
 done
-grep -q "Keller Nord" "$work/page1.txt"; check "page 1 is Keller's" 0 $?
-grep -q "Bad; oben" "$work/page2.txt"; check "page 2 is the quoted name" 0 $?
-grep -q "Dachboden" "$work/page3.txt"; check "page 3 is Dachboden's" 0 $?
+for name in "Keller Nord" "Bad; oben" "Dachboden"; do
+    grep -q "$name" "$work/page1.txt"; check "the overview lists $name" 0 $?
+done
+check "no row of the file was written" 3 "$(grep -c "nicht geschrieben" "$work/page1.txt")"
+grep -q "Unterschrift" "$work/page1.txt"; check "the overview ends in a signature" 0 $?
+grep -q "Keller Nord" "$work/page2.txt"; check "page 2 is Keller's" 0 $?
+grep -q "Bad; oben" "$work/page3.txt"; check "page 3 is the quoted name" 0 $?
+grep -q "Dachboden" "$work/page4.txt"; check "page 4 is Dachboden's" 0 $?
+# A card not written has no start to print: its status stands there.
+grep -q "nicht geschrieben" "$work/page2.txt"; check "an unwritten row says so" 0 $?
+grep -Eq "[0-9]{2}\.[0-9]{2}\.[0-9]{4} / [0-9]{2}:[0-9]{2}" "$work/page2.txt"
+check "an unwritten row prints no start" 1 $?
 check "nothing said on success" "" "$(cat "$work/err")"
 
 "$program" --protokoll "$data/Falsch.csv" "$work/Falsch.pdf" 2>"$work/err"

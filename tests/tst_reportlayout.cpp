@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 Q_DECLARE_METATYPE(Report::Page)
 
 class TestReportLayout : public QObject
@@ -22,6 +24,8 @@ private slots:
     void valueTexts();
     void pdfFileName_data();
     void pdfFileName();
+    void protocolSheets_data();
+    void protocolSheets();
 };
 
 void TestReportLayout::cleanup()
@@ -181,6 +185,72 @@ void TestReportLayout::pdfFileName()
     QFETCH(QString, chosen);
     QFETCH(QString, expected);
     QCOMPARE(withDefaultSuffix(chosen, QStringLiteral("pdf")), expected);
+}
+
+namespace {
+
+bool hasText(const QVector<Report::Item> &items, const QString &text)
+{
+    return std::any_of(items.cbegin(), items.cend(),
+                       [&text](const Report::Item &item) { return item.text == text; });
+}
+
+} // namespace
+
+// The overview runs over as many pages as its rows need, each row once and
+// in order, the signature lines at the foot of its last page only; every
+// page of the whole protocol numbered.
+void TestReportLayout::protocolSheets_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("overviewPages");
+    QTest::newRow("no rows") << 0 << 1;
+    QTest::newRow("one row") << 1 << 1;
+    QTest::newRow("one full page") << Report::OverviewRowsPerPage << 1;
+    QTest::newRow("one row over") << Report::OverviewRowsPerPage + 1 << 2;
+    QTest::newRow("two pages and one row") << 2 * Report::OverviewRowsPerPage + 1 << 3;
+}
+
+void TestReportLayout::protocolSheets()
+{
+    QFETCH(int, rows);
+    QFETCH(int, overviewPages);
+    Report::Protocol protocol{QStringLiteral("Haus.csv"), QDate(2026, 12, 18), 2, {}};
+    const QDateTime start(QDate(2026, 12, 18), QTime(13, 5));
+    for (int row = 0; row < rows; ++row) {
+        LoggerSettings settings;
+        settings.name = QStringLiteral("Raum %1").arg(row);
+        const bool written = row % 2 == 1;
+        protocol.rows.append({settings,
+                              written ? Report::RowState::Written : Report::RowState::NotWritten,
+                              QStringLiteral("Status %1").arg(row), written ? start : QDateTime()});
+    }
+    const QVector<QVector<Report::Item>> sheets = Report::protocolSheets(protocol);
+    const int pages = overviewPages + rows;
+    QCOMPARE(sheets.size(), pages);
+    for (int page = 0; page < pages; ++page)
+        QVERIFY2(
+            hasText(sheets.at(page), QStringLiteral("Seite %1 von %2").arg(page + 1).arg(pages)),
+            qPrintable(QString::number(page + 1)));
+    int listed = 0;
+    for (int page = 0; page < overviewPages; ++page) {
+        const QVector<Report::Item> &items = sheets.at(page);
+        QVERIFY(hasText(items, QStringLiteral("Haus.csv")));
+        QVERIFY(hasText(items, QStringLiteral("18.12.2026")));
+        QCOMPARE(hasText(items, QStringLiteral("Unterschrift")), page == overviewPages - 1);
+        for (const Report::Item &item : items) {
+            if (item.text == QStringLiteral("Status %1").arg(listed))
+                ++listed;
+        }
+    }
+    QCOMPARE(listed, rows);
+    for (int row = 0; row < rows; ++row) {
+        const QVector<Report::Item> &items = sheets.at(overviewPages + row);
+        QVERIFY(hasText(items, QStringLiteral("Raum %1").arg(row)));
+        // Only a written card has a start; the others show their status.
+        QCOMPARE(hasText(items, QStringLiteral("18.12.2026 / 13:05")), row % 2 == 1);
+        QCOMPARE(hasText(items, QStringLiteral("Status %1").arg(row)), row % 2 == 0);
+    }
 }
 
 KLIMORA_CORE_TEST_MAIN(TestReportLayout)

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableView>
 #include <QThread>
@@ -79,6 +80,7 @@ private slots:
     void slowCardsKeepWindowResponsive();
     void rowFromPreset();
     void projectFiles();
+    void projectFilesOfSampleHouse();
     void seriesOnCommandLine();
 
 private:
@@ -488,9 +490,18 @@ void TestSeries::writeKeptWithValues()
 }
 
 // One page per row, in table order, each with its row's name and place.
+
+// The overview first, listing each row's card, then one page per row in
+// table order; every page numbered, the file's name as the PDF's title.
+// A card not written has no start to print: its status stands there.
 void TestSeries::protocolPages()
 {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        QSKIP("pdftotext and pdfinfo (poppler-utils) are needed to read the protocol back");
     openHouse();
+    const QDateTime written(QDate(2026, 12, 18), QTime(13, 5));
+    series->document()->setWritten(0, written, written);
     const QString pdf = dir->filePath(QStringLiteral("Haus.pdf"));
     QString offered;
     ModalDialogs dialogs;
@@ -501,13 +512,37 @@ void TestSeries::protocolPages()
     series->findChild<QAction *>(QStringLiteral("actionProtocolPdf"))->trigger();
     QCOMPARE(offered, pdf);
     const QString info = runTool(QStringLiteral("pdfinfo"), {pdf});
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))), qPrintable(info));
-    for (int page = 1; page <= 3; ++page) {
-        const QString text = runTool(QStringLiteral("pdftotext"),
-                                     {QStringLiteral("-f"), QString::number(page),
-                                      QStringLiteral("-l"), QString::number(page), pdf, "-"});
-        const LoggerSettings row = series->seriesRows().at(page - 1);
-        QVERIFY2(text.contains(row.name) && text.contains(row.place), qPrintable(text));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\n"))), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Haus.csv\\n"))),
+             qPrintable(info));
+    QStringList pages;
+    for (int page = 1; page <= 4; ++page) {
+        pages.append(runTool(QStringLiteral("pdftotext"),
+                             {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                              QString::number(page), pdf, "-"}));
+        QVERIFY2(pages.last().contains(QStringLiteral("Seite %1 von 4").arg(page)),
+                 qPrintable(pages.last()));
+    }
+    const QString &overview = pages.at(0);
+    QVERIFY2(overview.contains(QStringLiteral("geschrieben 18.12.2026 13:05")),
+             qPrintable(overview));
+    QCOMPARE(overview.count(QStringLiteral("nicht geschrieben")), 2);
+    QVERIFY2(overview.contains(QStringLiteral("Ort, Datum")) &&
+                 overview.contains(QStringLiteral("Unterschrift")),
+             qPrintable(overview));
+    const QRegularExpression start(QStringLiteral("\\d\\d\\.\\d\\d\\.\\d{4} / \\d\\d:\\d\\d"));
+    for (int row = 0; row < 3; ++row) {
+        const LoggerSettings line = series->seriesRows().at(row);
+        const QString &text = pages.at(row + 1);
+        QVERIFY2(overview.contains(line.name) && overview.contains(line.place),
+                 qPrintable(overview));
+        QVERIFY2(text.contains(line.name) && text.contains(line.place), qPrintable(text));
+        if (row == 0) {
+            QVERIFY2(text.contains(QStringLiteral("18.12.2026 / 13:05")), qPrintable(text));
+        } else {
+            QVERIFY2(text.contains(QStringLiteral("nicht geschrieben")), qPrintable(text));
+            QVERIFY2(!text.contains(start), qPrintable(text));
+        }
     }
 }
 
@@ -550,8 +585,9 @@ void TestSeries::rowFromPreset()
     QCOMPARE(cell(1, SeriesColumn::Name), QString());
 }
 
-// One project file per row, named after its place; two rows of one name
-// are refused before anything is written.
+// One project file per row, named after its device; two rows of one file
+// name, in any case, are refused before anything is written, since the
+// card and desktop file systems ignore case.
 void TestSeries::projectFiles()
 {
     openHouse();
@@ -564,21 +600,24 @@ void TestSeries::projectFiles()
             static_cast<QDialog *>(dialog)->accept();
         });
     };
-    edit(2, SeriesColumn::Place, QStringLiteral("OG"));
+    edit(0, SeriesColumn::Name, QStringLiteral("B\u00fcro"));
+    edit(2, SeriesColumn::Name, QStringLiteral("b\u00fcro"));
     {
         ModalDialogs dialogs;
         Questions questions;
         chooseFolder(dialogs);
         questions.answer(QStringLiteral("OK"));
         series->findChild<QAction *>(QStringLiteral("actionProjectFiles"))->trigger();
-        QCOMPARE(
-            questions.last().text,
-            QStringLiteral("Zeile 2 und Zeile 3 erg\u00e4ben dieselbe Datei \u201eOG.dat\u201c."));
+        QCOMPARE(questions.last().text,
+                 QStringLiteral("Zeile 1 und Zeile 3 erg\u00e4ben dieselbe Datei "
+                                "\u201eB\u00fcro.dat\u201c \u2013 bitte die Ger\u00e4tenamen "
+                                "unterscheiden"));
     }
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
 
-    edit(2, SeriesColumn::Place, QStringLiteral("DG"));
-    writeContent(folder + QStringLiteral("/DG.dat"), QByteArray(512, 'x'));
+    edit(0, SeriesColumn::Name, QStringLiteral("Keller"));
+    edit(2, SeriesColumn::Name, QStringLiteral("Dachboden"));
+    writeContent(folder + QStringLiteral("/Dachboden.dat"), QByteArray(512, 'x'));
     {
         ModalDialogs dialogs;
         Questions questions;
@@ -586,8 +625,8 @@ void TestSeries::projectFiles()
         questions.answer(QStringLiteral("Nein"));
         series->findChild<QAction *>(QStringLiteral("actionProjectFiles"))->trigger();
     }
-    QCOMPARE(contentOf(folder + QStringLiteral("/DG.dat")), QByteArray(512, 'x'));
-    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("DG.dat")});
+    QCOMPARE(contentOf(folder + QStringLiteral("/Dachboden.dat")), QByteArray(512, 'x'));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Dachboden.dat")});
     {
         ModalDialogs dialogs;
         Questions questions;
@@ -596,10 +635,32 @@ void TestSeries::projectFiles()
         series->findChild<QAction *>(QStringLiteral("actionProjectFiles"))->trigger();
     }
     QCOMPARE(QDir(folder).entryList(QDir::Files),
-             (QStringList{"DG.dat", "Keller Nord.dat", "OG.dat"}));
+             (QStringList{"Bad.dat", "Dachboden.dat", "Keller.dat"}));
     ParameterSet read = zeroParameterSet();
-    QVERIFY(readParameterFile(folder + QStringLiteral("/DG.dat"), &read).ok());
+    QVERIFY(readParameterFile(folder + QStringLiteral("/Dachboden.dat"), &read).ok());
     QCOMPARE(readLatin1(read.name, Record::NameWidth), QStringLiteral("Dachboden"));
+}
+
+// The sample house has two rooms on each floor: one file per device.
+void TestSeries::projectFilesOfSampleHouse()
+{
+    QVERIFY(series->openFile(QStringLiteral(KLIMORA_TEST_DATA "/../../docs/Haus.csv")));
+    const QString folder = dir->filePath(QStringLiteral("projekte"));
+    QVERIFY(QDir().mkpath(folder));
+    {
+        ModalDialogs dialogs;
+        Questions questions;
+        dialogs.next<QFileDialog>([folder](QFileDialog *dialog) {
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(folder);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        series->findChild<QAction *>(QStringLiteral("actionProjectFiles"))->trigger();
+    }
+    QStringList files = QDir(folder).entryList(QDir::Files);
+    files.sort();
+    QCOMPARE(files,
+             (QStringList{"Bad.dat", "Dachboden.dat", "Keller.dat",
+                          QStringLiteral("K\u00fcche.dat"), "Schlafzimmer.dat", "Wohnzimmer.dat"}));
 }
 
 // A series named on the command line (any case of ".csv") opens in the

@@ -168,6 +168,8 @@ private slots:
     void crc32();
     void writeFollowsValues_data();
     void writeFollowsValues();
+    void protocolRow_data();
+    void protocolRow();
     void statusFromFile_data();
     void statusFromFile();
     void passRowKeepsItsValues();
@@ -642,6 +644,50 @@ void TestSeriesDocument::passRowKeepsItsValues()
     document.setPassRow(-1);
     QVERIFY(model.setData(model.index(1, int(SeriesColumn::Place)), QStringLiteral("Nord")));
     QCOMPARE(document.row(1).settings.place, QStringLiteral("Nord"));
+}
+
+// The protocol prints what the card holds: the start that went onto it for
+// a row written with its values, no start once the values changed.
+void TestSeriesDocument::protocolRow_data()
+{
+    QTest::addColumn<bool>("write");
+    QTest::addColumn<QStringList>("edits"); // names typed after the write
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("hasStart");
+    QTest::newRow("not written") << false << QStringList() << int(Report::RowState::NotWritten)
+                                 << "nicht geschrieben" << false;
+    QTest::newRow("written") << true << QStringList() << int(Report::RowState::Written)
+                             << "geschrieben 18.12.2026 13:05" << true;
+    QTest::newRow("edited after") << true << QStringList{"Flur"} << int(Report::RowState::Changed)
+                                  << "geändert – nicht neu geschrieben" << false;
+    QTest::newRow("edited back") << true << QStringList{"Flur", "Keller"}
+                                 << int(Report::RowState::Written) << "geschrieben 18.12.2026 13:05"
+                                 << true;
+}
+
+void TestSeriesDocument::protocolRow()
+{
+    QFETCH(bool, write);
+    QFETCH(QStringList, edits);
+    QFETCH(int, state);
+    QFETCH(QString, status);
+    QFETCH(bool, hasStart);
+    LoggerSettings keller;
+    keller.name = QStringLiteral("Keller");
+    SeriesDocument document;
+    document.replaceAll({keller}, {}, QString());
+    const QDateTime at(QDate(2026, 12, 18), QTime(13, 5));
+    const QDateTime start(QDate(2026, 12, 20), QTime(8, 0));
+    if (write)
+        document.setWritten(0, at, start);
+    QString error;
+    for (const QString &name : edits)
+        QVERIFY(document.setCell(0, SeriesColumn::Name, name, &error));
+    const Report::ProtocolRow row = protocolRowOf(document.row(0));
+    QCOMPARE(int(row.state), state);
+    QCOMPARE(row.status, status);
+    QCOMPARE(row.start, hasStart ? start : QDateTime());
 }
 
 KLIMORA_CORE_TEST_MAIN(TestSeriesDocument)
