@@ -80,7 +80,7 @@ SeriesClass::SeriesClass(FileSession *session, PresetStore *presets,
         },
         // Asked over the window that owns the session, as its own card questions are.
         [this](const QString &cardFile, const ParameterSet &onCard, const ParameterSet &next) {
-            return askCardOverwrite(parentWidget(), cardFile, onCard, next, CardWay::Series) ==
+            return askCardOverwrite(this, cardFile, onCard, next, CardWay::Series) ==
                    CardAnswer::Overwrite;
         },
         [this] { return this->session->cardFolder(); }, this);
@@ -446,6 +446,22 @@ void SeriesClass::startPass(int first)
 {
     if (doc->rowCount() == 0 || pass->isRunning())
         return;
+    // The logger sets its clock from the start when the card goes in: a
+    // common start long past would set every clock of the house wrong.
+    if (ui.checkSeriesStart->isChecked()) {
+        const QDateTime start = ui.editSeriesStart->dateTime();
+        switch (confirmStartTime(this, start, QDateTime::currentDateTime(),
+                                 start.toString(QStringLiteral("dd.MM.yyyy HH:mm")))) {
+        case StartAnswer::SetNow:
+            // Each card then gets the moment it is written.
+            ui.checkSeriesStart->setChecked(false);
+            break;
+        case StartAnswer::Keep:
+            break;
+        case StartAnswer::Cancel:
+            return;
+        }
+    }
     setPassRunning(true);
     pass->start(first, doc->rowCount(), [this](int row) { return !doc->isWritten(row); });
 }

@@ -75,6 +75,8 @@ private slots:
     void passOverThreeCards();
     void passStartsAtFirstUnwrittenRow();
     void tableHeldDuringPass();
+    void staleCommonStartAsks_data();
+    void staleCommonStartAsks();
     void writeKeptWithValues();
     void protocolPages();
     void slowCardsKeepWindowResponsive();
@@ -273,7 +275,7 @@ void TestSeries::passOverThreeCards()
     copyLatin1(other.name, QStringLiteral("Nachbar"), Record::NameWidth);
     writeContent(card2 + QStringLiteral("/ZEPHASET.DAT"), toBytes(other));
 
-    const QDateTime start(QDate(2026, 12, 18), QTime(9, 30));
+    const QDateTime start(QDate(2031, 2, 28), QTime(6, 5));
     series->findChild<QCheckBox *>(QStringLiteral("checkSeriesStart"))->setChecked(true);
     series->findChild<QDateTimeEdit *>(QStringLiteral("editSeriesStart"))->setDateTime(start);
     const int timeError = window->parameters().timeError;
@@ -358,7 +360,7 @@ void TestSeries::passStartsAtFirstUnwrittenRow()
     FakeCards cards;
     const QString card = dir->filePath(QStringLiteral("karte"));
     QVERIFY(QDir().mkpath(card));
-    const QDateTime start(QDate(2026, 12, 18), QTime(9, 30));
+    const QDateTime start(QDate(2031, 2, 28), QTime(6, 5));
     series->findChild<QCheckBox *>(QStringLiteral("checkSeriesStart"))->setChecked(true);
     series->findChild<QDateTimeEdit *>(QStringLiteral("editSeriesStart"))->setDateTime(start);
     const QByteArray first = toBytes(settingsToRecord(
@@ -446,6 +448,49 @@ void TestSeries::tableHeldDuringPass()
     QCOMPARE(rowCount(), 4);
 }
 
+// A common start long past would set every logger's clock wrong: the pass
+// asks first, over the series window, as the main window asks before a card.
+void TestSeries::staleCommonStartAsks_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("passRuns");
+    QTest::addColumn<bool>("commonStart");
+    QTest::newRow("cancel") << "Abbrechen" << false << true;
+    QTest::newRow("set to now") << "Auf jetzt setzen" << true << false;
+    QTest::newRow("keep") << "Beibehalten" << true << true;
+}
+
+void TestSeries::staleCommonStartAsks()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, passRuns);
+    QFETCH(bool, commonStart);
+    openHouse();
+    FakeCards cards;
+    auto *check = series->findChild<QCheckBox *>(QStringLiteral("checkSeriesStart"));
+    check->setChecked(true);
+    series->findChild<QDateTimeEdit *>(QStringLiteral("editSeriesStart"))
+        ->setDateTime(QDateTime::currentDateTime().addSecs(-11 * 60));
+    Questions questions;
+    questions.answer(answer);
+    series->findChild<QPushButton *>(QStringLiteral("buttonWriteCards"))->click();
+    QVERIFY(questions.allAnswered());
+    QCOMPARE(questions.last().title, QStringLiteral("Einlegezeitpunkt"));
+    QCOMPARE(questions.last().parent, static_cast<QWidget *>(series));
+    QCOMPARE(series->cardPass()->isRunning(), passRuns);
+    QCOMPARE(check->isChecked(), commonStart);
+    if (passRuns)
+        series->findChild<QPushButton *>(QStringLiteral("buttonStopPass"))->click();
+
+    // A start ahead, or none, is not asked about.
+    check->setChecked(true);
+    series->findChild<QDateTimeEdit *>(QStringLiteral("editSeriesStart"))
+        ->setDateTime(QDateTime::currentDateTime().addSecs(3600));
+    series->findChild<QPushButton *>(QStringLiteral("buttonWriteCards"))->click();
+    QVERIFY(series->cardPass()->isRunning());
+    series->findChild<QPushButton *>(QStringLiteral("buttonStopPass"))->click();
+}
+
 // A write is kept with the row's values in the file: read back it still
 // counts, and once the values change the row wants its card again.
 void TestSeries::writeKeptWithValues()
@@ -454,12 +499,12 @@ void TestSeries::writeKeptWithValues()
     const QString file = dir->filePath(QStringLiteral("Haus.csv"));
     series->findChild<QCheckBox *>(QStringLiteral("checkSeriesStart"))->setChecked(true);
     series->findChild<QDateTimeEdit *>(QStringLiteral("editSeriesStart"))
-        ->setDateTime(QDateTime(QDate(2026, 12, 18), QTime(9, 30)));
+        ->setDateTime(QDateTime(QDate(2031, 2, 28), QTime(6, 5)));
     writeOneCard(0);
     const QString written = cell(0, SeriesColumn::Status);
     QVERIFY2(QRegularExpression(QStringLiteral("^geschrieben \\d\\d\\.\\d\\d\\.\\d{4} "
-                                               "\\d\\d:\\d\\d \\(Start 18\\.12\\.2026 "
-                                               "09:30, #[0-9a-f]{8}\\)$"))
+                                               "\\d\\d:\\d\\d \\(Start 28\\.02\\.2031 "
+                                               "06:05, #[0-9a-f]{8}\\)$"))
                  .match(written)
                  .hasMatch(),
              qPrintable(written));
