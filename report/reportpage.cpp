@@ -133,16 +133,6 @@ void MainWindow::s_printDocument(QPrinter *printer)
     printReportPages(printer, {reportPage()});
 }
 
-FileStatus writeReportPdf(const QString &target, const QVector<Report::Page> &pages,
-                          const QString &title)
-{
-    QVector<QVector<Report::Item>> sheets;
-    sheets.reserve(pages.size());
-    for (const Report::Page &page : pages)
-        sheets.append(Report::pageItems(page));
-    return writeReportPdf(target, sheets, title);
-}
-
 FileStatus writeReportPdf(const QString &target, const QVector<QVector<Report::Item>> &sheets,
                           const QString &title)
 {

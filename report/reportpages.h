@@ -25,8 +25,6 @@ bool printReportSheets(QPrinter *printer, const QVector<QVector<Report::Item>> &
 
 // All pages as one PDF at `target`, written whole or not at all; `title` is
 // the document's title.
-FileStatus writeReportPdf(const QString &target, const QVector<Report::Page> &pages,
-                          const QString &title);
 FileStatus writeReportPdf(const QString &target, const QVector<QVector<Report::Item>> &sheets,
                           const QString &title);
 

@@ -71,11 +71,11 @@ SeriesClass::SeriesClass(FileSession *session, PresetStore *presets,
     pass = new CardPass(
         [this](int row, const QDateTime &at) {
             const QDateTime start = cardStart(at);
-            return settingsToRecord(seriesRows().value(row),
+            return settingsToRecord(rowSettings(row),
                                     {start.date(), start.time(), this->mainForm().timeError});
         },
         [this](int row) {
-            const LoggerSettings line = seriesRows().value(row);
+            const LoggerSettings line = rowSettings(row);
             return deviceLabel(line.name, line.place);
         },
         // Asked over the window that owns the session, as its own card questions are.
@@ -138,6 +138,12 @@ void SeriesClass::fillPresetMenu()
     }
     ui.buttonAddRow->setPopupMode(presets->names().isEmpty() ? QToolButton::DelayedPopup
                                                              : QToolButton::MenuButtonPopup);
+}
+
+LoggerSettings SeriesClass::rowSettings(int row) const
+{
+    // One row, not a copy of the whole table on every call of the pass.
+    return row >= 0 && row < doc->rowCount() ? doc->row(row).settings : LoggerSettings();
 }
 
 void SeriesClass::updateTitle()

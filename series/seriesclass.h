@@ -85,6 +85,7 @@ private:
     void selectRow(int row, int column = -1);
     int currentRow() const;
     void moveRow(int from, int to);
+    LoggerSettings rowSettings(int row) const;
     void updateTitle();
     bool confirmDiscard(const QString &question);
     bool writeTo(const QString &target);
