@@ -17,6 +17,7 @@
 #include "params/recordvalues.h"
 #include "series/seriesclass.h"
 #include "simulation/advicemapclass.h"
+#include "simulation/coldspotlink.h"
 #include "simulation/simulationclass.h"
 
 #include <QCloseEvent>
@@ -132,6 +133,7 @@ MainWindow::MainWindow()
                                                },
                                                this));
     connect(actionNew, &QAction::triggered, this, &MainWindow::s_newProject);
+    coldSpot = new ColdSpotLink(simulation, ui.slideMaxHumid, note, ui.menuSimulation, this);
 
     // The form's own title is only the start; from now on it names the file.
     for (QSpinBox *spin : {ui.spinTimeError, ui.spinHour, ui.spinMinute, ui.spinSecond})

@@ -9,6 +9,7 @@
 #include <QTranslator>
 
 class AdviceMapClass;
+class ColdSpotLink;
 class FileSession;
 class PresetStore;
 class QAction;
@@ -53,6 +54,8 @@ public:
     SimulationClass *simulationWindow() const { return simulation; }
     // Null until the advice map is first opened.
     AdviceMapClass *adviceMapWindow() const { return adviceMap; }
+    // The cold spot window's entry and figure.
+    ColdSpotLink *coldSpotLink() const { return coldSpot; }
     // The series window, built when first asked for.
     SeriesClass *seriesWindow();
     bool isWindowReady() const { return windowReady; }
@@ -132,6 +135,7 @@ private:
     QAction *actionNew = nullptr;
     PresetStore *presets = nullptr;
     SeriesClass *series = nullptr;
+    ColdSpotLink *coldSpot = nullptr;
 };
 
 #endif

@@ -14,7 +14,7 @@ install_packages "${TEST_PACKAGES[@]}"
 DOCS="$ROOT/docs"
 MAIN_TITLE="Klimora-Vuvir V 2.1"
 SHOTS=(shot_main_window shot_simulation_docked shot_menu_datei shot_report shot_about shot_advice_map
-    shot_series)
+    shot_cold_spot shot_series)
 
 if [ -z "${PROGRAM:-}" ]; then
     if [ -f "$BUILD_DIR/CMakeCache.txt" ]; then
@@ -181,6 +181,19 @@ shot_advice_map() {
     shoot_window "$map" advice-map.png
     keys "$map" Escape
     wait_gone "Lüftungskarte"
+}
+
+shot_cold_spot() {
+    # "Kalte &Stellen…" in "&Simulation", at the simulation window's readings.
+    keys "$main" alt+s
+    wait_menu
+    xdotool key s
+    local window
+    window=$(wait_window "Kalte Stellen — $MAIN_TITLE")
+    settle
+    shoot_window "$window" cold-spot.png
+    keys "$window" Escape
+    wait_gone "Kalte Stellen — $MAIN_TITLE"
 }
 
 shot_series() {

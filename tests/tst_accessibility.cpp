@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "simulation/advicemapclass.h"
 #include "simulation/advicemapwidget.h"
+#include "simulation/coldspotclass.h"
 #include "simulation/simulationclass.h"
 #include "testsupport.h"
 #include "ui_aboutDialog.h"
@@ -61,6 +62,13 @@ std::unique_ptr<QWidget> window(const QString &which)
         holder.release()->setParent(map);
         return std::unique_ptr<QWidget>(map);
     }
+    if (which == QLatin1String("cold spots")) {
+        auto holder = std::make_unique<QWidget>();
+        auto *coldSpot = new ColdSpotClass(new SimulationClass(holder.get()), holder.get());
+        coldSpot->setParent(nullptr);
+        holder.release()->setParent(coldSpot);
+        return std::unique_ptr<QWidget>(coldSpot);
+    }
     // The dialogs run modally inside their constructors; their forms are
     // what they show.
     if (which == QLatin1String("licence")) {
@@ -88,6 +96,8 @@ void TestAccessibility::namesUnique_data()
     QTest::newRow("main") << "main" << 15;
     QTest::newRow("simulation") << "simulation" << 5;
     QTest::newRow("advice map") << "advice map" << 1;
+    // The tick box, five sliders, the button and the chart.
+    QTest::newRow("cold spots") << "cold spots" << 8;
     QTest::newRow("about") << "about" << 6;
     QTest::newRow("help") << "help" << 1;
     QTest::newRow("hidden") << "hidden" << 1;
@@ -157,6 +167,18 @@ void TestAccessibility::sliderValue_data()
                                       << "sliderHumidOut"
                                       << "lcdHumidOut" << 100 << "Aussen Luftfeuchte"
                                       << "100 %" << 100.0;
+    QTest::newRow("temperature factor in hundredths")
+        << "cold spots"
+        << "sliderFRsi"
+        << "lcdFRsi" << 55 << "Temperaturfaktor f_Rsi" << QStringLiteral("0.55") << 0.55;
+    QTest::newRow("design temperature") << "cold spots"
+                                        << "sliderDesignTemp"
+                                        << "lcdDesignTemp" << -12
+                                        << QString::fromUtf8("Auslegung au\xc3\x9f"
+                                                             "en")
+                                        << QString::fromUtf8("-12 \xc2\xb0"
+                                                             "C")
+                                        << -12.0;
 }
 
 void TestAccessibility::sliderValue()

@@ -428,6 +428,16 @@ void TestDialogForms::helpText_data()
         "ften, wenn es aussen k\xc3\xa4lter ist",
         "- Hysteresen:",
         "\tSchwellwerte um schnellen Wechsel des Status zu vermeiden",
+        "- Kalte Stellen (Men\xc3\xbc Simulation):",
+        "\tAn Au\xc3\x9f"
+        "enecken und W\xc3\xa4rmebr\xc3\xbc"
+        "cken ist die Wand k\xc3\xa4lter als der Raum",
+        "\tf_Rsi: wie warm sie bleibt, 0 = so kalt wie au\xc3\x9f"
+        "en, 1 = wie innen",
+        "\tAb 80 % Feuchte an der Wand kann Schimmel wachsen (DIN 4108-2)",
+        "\tDie h\xc3\xb6"
+        "chste Raumfeuchte ist ein Richtwert f\xc3\xbcr max. Feuchte,",
+        "\tberechnet, keine Messung",
     };
     int number = 1;
     for (const char *line : lines) {
@@ -435,7 +445,7 @@ void TestDialogForms::helpText_data()
         ++number;
     }
     // One past the end: the text has no further line, not even an empty one.
-    QTest::newRow("no line 26") << 26 << QString();
+    QTest::addRow("no line %d", number) << number << QString();
 }
 
 void TestDialogForms::helpText()

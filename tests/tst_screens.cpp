@@ -5,6 +5,8 @@
 #include "modaldialogs.h"
 #include "questions.h"
 #include "simulation/advicemapclass.h"
+#include "simulation/coldspotclass.h"
+#include "simulation/coldspotlink.h"
 #include "simulation/simulationclass.h"
 #include "testsupport.h"
 #include "xdisplay.h"
@@ -306,6 +308,13 @@ void TestScreens::everyWindowOnEveryScreen()
     QVERIFY(QTest::qWaitForWindowExposed(map));
     inside(describe(map));
     map->close();
+
+    window->coldSpotLink()->open();
+    ColdSpotClass *coldSpot = window->coldSpotLink()->window();
+    QVERIFY(QTest::qWaitForWindowExposed(coldSpot));
+    inside(describe(coldSpot));
+    QVERIFY(coldSpot->size().expandedTo(coldSpot->minimumSizeHint()) == coldSpot->size());
+    coldSpot->close();
 }
 
 // The program draws nothing with OpenGL; loading the GL driver for its first

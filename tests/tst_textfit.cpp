@@ -1,6 +1,8 @@
 #include "app/mainwindow.h"
 #include "modaldialogs.h"
 #include "simulation/advicemapclass.h"
+#include "simulation/coldspotclass.h"
+#include "simulation/coldspotlink.h"
 #include "simulation/simulationclass.h"
 #include "testsupport.h"
 #include "xdisplay.h"
@@ -34,6 +36,7 @@ enum class Window
     Main,
     Simulation,
     AdviceMap,
+    ColdSpot,
     Help,
     About,
     Hidden,
@@ -195,6 +198,7 @@ void TestTextFit::windowFits_data()
     QTest::newRow("main window") << int(Window::Main);
     QTest::newRow("simulation window") << int(Window::Simulation);
     QTest::newRow("advice map") << int(Window::AdviceMap);
+    QTest::newRow("cold spots") << int(Window::ColdSpot);
     QTest::newRow("help") << int(Window::Help);
     QTest::newRow("About") << int(Window::About);
     QTest::newRow("hidden dialog") << int(Window::Hidden);
@@ -237,6 +241,10 @@ void TestTextFit::windowFits()
     case Window::AdviceMap:
         main.s_showAdviceMap();
         shown = main.adviceMapWindow();
+        break;
+    case Window::ColdSpot:
+        main.coldSpotLink()->open();
+        shown = main.coldSpotLink()->window();
         break;
     case Window::Help:
         dialogs.next(check);
