@@ -111,6 +111,11 @@ private:
     // Row `row` written by a pass started with "Karten schreiben" onto a
     // fresh card, which is taken out again; the pass then stopped.
     void writeOneCard(int row);
+    // The large guide while a pass runs; the note below it says the rest.
+    QString guideText() const
+    {
+        return series->findChild<QLabel *>(QStringLiteral("labelPassGuide"))->text();
+    }
     QString passText() const
     {
         return series->findChild<QLabel *>(QStringLiteral("labelPass"))->text();
@@ -283,25 +288,42 @@ void TestSeries::passOverThreeCards()
         return toBytes(settingsToRecord(series->seriesRows().at(row),
                                         {start.date(), start.time(), timeError}));
     };
+    QLabel *guide = series->findChild<QLabel *>(QStringLiteral("labelPassGuide"));
     QLabel *label = series->findChild<QLabel *>(QStringLiteral("labelPass"));
-    setCurrentCell(0, 0);
+    QVERIFY(guide->isHidden());
+    setCurrentCell(2, 0);
     series->findChild<QPushButton *>(QStringLiteral("buttonWriteCards"))->click();
     QCOMPARE(
-        label->text(),
+        guide->text(),
         QStringLiteral("Karte f\u00fcr Zeile 1 von 3: \u201eKeller\u201c (Keller Nord) einlegen"));
+    QVERIFY(guide->isVisible());
+    // Said once, in large type.
+    QCOMPARE(label->text(), QString());
+    QCOMPARE(table()->currentIndex().row(), 0);
 
     cards.insert(card1);
     QTRY_COMPARE(contentOf(card1 + QStringLiteral("/ZEPHASET.DAT")), expected(0));
     QCOMPARE(series->statusBar()->currentMessage(),
              QStringLiteral("Karte in ") + card1 + QStringLiteral(": leer"));
     QTRY_VERIFY(cell(0, SeriesColumn::Status).startsWith(QStringLiteral("geschrieben ")));
-    QCOMPARE(label->text(), QStringLiteral("Karte geschrieben \u2013 bitte \u00fcber den "
-                                           "Dateimanager auswerfen und entnehmen"));
+    const QString eject = QStringLiteral("\u201eKeller\u201c (Keller Nord) geschrieben und "
+                                         "gepr\u00fcft \u2013 Karte auswerfen und mit "
+                                         "\u201eKeller\u201c beschriften");
+    QCOMPARE(guide->text(), eject);
+    // The room just written stays in view until its card is out.
+    QTest::qWait(100);
+    QCOMPARE(guide->text(), eject);
+    QCOMPARE(table()->currentIndex().row(), 0);
+    QCOMPARE(series->statusBar()->currentMessage(),
+             QStringLiteral("Karte in ") + card1 + QStringLiteral(": leer"));
 
     // Taken out and put in again: this card belongs to Keller now.
     cards.remove(card1);
-    QTRY_COMPARE(label->text(),
+    QTRY_COMPARE(guide->text(),
                  QStringLiteral("Karte f\u00fcr Zeile 2 von 3: \u201eBad\u201c (OG) einlegen"));
+    QCOMPARE(table()->currentIndex().row(), 1);
+    // What the card held is no news once it is out.
+    QCOMPARE(series->statusBar()->currentMessage(), QString());
     cards.insert(card1);
     QTRY_COMPARE(label->text(),
                  QStringLiteral("Diese Karte wurde eben f\u00fcr \u201eKeller\u201c (Keller Nord) "
@@ -321,15 +343,16 @@ void TestSeries::passOverThreeCards()
     QCOMPARE(series->statusBar()->currentMessage(),
              QStringLiteral("Karte in ") + card2 + QStringLiteral(": \u201eNachbar\u201c (") +
                  readLatin1(other.place, Record::PlaceWidth) + QLatin1Char(')'));
-    QTRY_COMPARE(label->text(),
-                 QStringLiteral("Karte f\u00fcr Zeile 2 von 3: \u201eBad\u201c (OG) einlegen"));
+    QTRY_COMPARE(label->text(), QString());
+    QCOMPARE(guide->text(),
+             QStringLiteral("Karte f\u00fcr Zeile 2 von 3: \u201eBad\u201c (OG) einlegen"));
 
     cards.insert(card3);
     QTRY_COMPARE(contentOf(card3 + QStringLiteral("/ZEPHASET.DAT")), expected(1));
     cards.remove(card2);
     cards.remove(card3);
     QTRY_COMPARE(
-        label->text(),
+        guide->text(),
         QStringLiteral("Karte f\u00fcr Zeile 3 von 3: \u201eDachboden\u201c (DG) einlegen"));
 
     // The last card fails: the row says why and the pass stops.
@@ -339,6 +362,10 @@ void TestSeries::passOverThreeCards()
     QTRY_VERIFY(!series->cardPass()->isRunning());
     QCOMPARE(cell(2, SeriesColumn::Status),
              QStringLiteral("Der Datentr\u00e4ger meldet einen Ein-/Ausgabefehler."));
+    QVERIFY(guide->isHidden());
+    QCOMPARE(label->text(), QStringLiteral("Karte f\u00fcr \u201eDachboden\u201c (DG) nicht "
+                                           "geschrieben: Der Datentr\u00e4ger meldet einen "
+                                           "Ein-/Ausgabefehler."));
     QVERIFY(!QFile::exists(card1 + QStringLiteral("/ZEPHASET.DAT")));
     QVERIFY(series->findChild<QPushButton *>(QStringLiteral("buttonWriteCards"))->isEnabled());
     // The main window's file and list are not the pass's business.
@@ -369,12 +396,12 @@ void TestSeries::passStartsAtFirstUnwrittenRow()
     setCurrentCell(5, 0);
     series->findChild<QPushButton *>(QStringLiteral("buttonWriteCards"))->click();
     QCOMPARE(
-        passText(),
+        guideText(),
         QStringLiteral("Karte f\u00fcr Zeile 1 von 6: \u201eKeller\u201c (Keller Nord) einlegen"));
     cards.insert(card);
     QTRY_COMPARE(contentOf(card + QStringLiteral("/ZEPHASET.DAT")), first);
     cards.remove(card);
-    QTRY_COMPARE(passText(),
+    QTRY_COMPARE(guideText(),
                  QStringLiteral("Karte f\u00fcr Zeile 2 von 6: \u201eBad\u201c (OG) einlegen"));
     QCOMPARE(table()->currentIndex().row(), 1);
     series->findChild<QPushButton *>(QStringLiteral("buttonStopPass"))->click();
@@ -383,7 +410,7 @@ void TestSeries::passStartsAtFirstUnwrittenRow()
 
     setCurrentCell(3, 0);
     series->findChild<QAction *>(QStringLiteral("actionWriteFromSelected"))->trigger();
-    QCOMPARE(passText(),
+    QCOMPARE(guideText(),
              QStringLiteral("Karte f\u00fcr Zeile 4 von 6: \u201eK\u00fcche\u201c (EG) einlegen"));
     // Skipped rows come back once; the written one never.
     QPushButton *skip = series->findChild<QPushButton *>(QStringLiteral("buttonSkipRow"));
@@ -439,7 +466,7 @@ void TestSeries::tableHeldDuringPass()
     QVERIFY(readParameterFile(card + QStringLiteral("/ZEPHASET.DAT"), &onCard).ok());
     QCOMPARE(seriesRowFromRecord(onCard).place, keller.place);
     cards.remove(card);
-    QTRY_COMPARE(passText(),
+    QTRY_COMPARE(guideText(),
                  QStringLiteral("Karte f\u00fcr Zeile 2 von 3: \u201eBad\u201c (Anbau) einlegen"));
     series->findChild<QPushButton *>(QStringLiteral("buttonStopPass"))->click();
     for (const char *name : {"buttonAddRow", "buttonDuplicateRow", "buttonWriteCards"})
