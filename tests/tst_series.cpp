@@ -11,6 +11,7 @@
 #include "series/seriescsv.h"
 #include "testsupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -28,6 +30,8 @@
 #include <QToolButton>
 
 #include <cerrno>
+
+#include <sys/mount.h>
 
 namespace {
 
@@ -78,6 +82,11 @@ private slots:
     void staleCommonStartAsks_data();
     void staleCommonStartAsks();
     void writeKeptWithValues();
+    void incompleteRowNotWritten_data();
+    void incompleteRowNotWritten();
+    void cardPulledDuringQuestion();
+    void passWordsClearedWithTable_data();
+    void passWordsClearedWithTable();
     void protocolPages();
     void slowCardsKeepWindowResponsive();
     void rowFromPreset();
@@ -223,6 +232,10 @@ void TestSeries::cellHeldToRules()
     edit(0, SeriesColumn::HystHumid, QStringLiteral("warm"));
     QCOMPARE(cell(0, SeriesColumn::HystHumid), QStringLiteral("0,7"));
     QVERIFY(series->statusBar()->currentMessage().contains(QStringLiteral("warm")));
+
+    // Once the cell is right, its complaint goes.
+    edit(0, SeriesColumn::HystHumid, QStringLiteral("0,5"));
+    QCOMPARE(series->statusBar()->currentMessage(), QString());
 
     edit(0, SeriesColumn::Name, QStringLiteral("B\u00fcro \u263a"));
     QCOMPARE(cell(0, SeriesColumn::Name), QStringLiteral("B\u00fcro ?"));
@@ -516,6 +529,143 @@ void TestSeries::staleCommonStartAsks()
     series->findChild<QPushButton *>(QStringLiteral("buttonWriteCards"))->click();
     QVERIFY(series->cardPass()->isRunning());
     series->findChild<QPushButton *>(QStringLiteral("buttonStopPass"))->click();
+}
+
+void TestSeries::incompleteRowNotWritten_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no device name") << int(SeriesColumn::Name) << "Zeile 2: Ger\u00e4tename fehlt";
+    QTest::newRow("no place") << int(SeriesColumn::Place) << "Zeile 2: Standort fehlt";
+    QTest::newRow("only blanks") << int(SeriesColumn::Name) << "Zeile 2: Ger\u00e4tename fehlt";
+}
+
+// A card without a name or a place could not be told from the others: the
+// row is passed over with the reason, and asked for again after the others
+// once it is filled in.
+void TestSeries::incompleteRowNotWritten()
+{
+    QFETCH(int, column);
+    QFETCH(QString, said);
+    openHouse();
+    edit(1, SeriesColumn(column),
+         QString::fromLatin1(QTest::currentDataTag()) == QLatin1String("only blanks")
+             ? QStringLiteral("   ")
+             : QString());
+    FakeCards cards;
+    const QString card1 = dir->filePath(QStringLiteral("karte1"));
+    const QString card2 = dir->filePath(QStringLiteral("karte2"));
+    for (const QString &folder : {card1, card2})
+        QVERIFY(QDir().mkpath(folder));
+    series->findChild<QPushButton *>(QStringLiteral("buttonWriteCards"))->click();
+    cards.insert(card1);
+    QTRY_VERIFY(cell(0, SeriesColumn::Status).startsWith(QStringLiteral("geschrieben ")));
+    cards.remove(card1);
+    QTRY_COMPARE(series->cardPass()->currentRow(), 2);
+    QCOMPARE(series->statusBar()->currentMessage(), said);
+    QCOMPARE(cell(1, SeriesColumn::Status), QString());
+    // Filled in meanwhile: the complaint goes, the row comes after the others.
+    edit(1, SeriesColumn(column), QStringLiteral("Bad oben"));
+    QCOMPARE(series->statusBar()->currentMessage(), QString());
+    QCOMPARE(series->cardPass()->currentRow(), 2);
+    cards.insert(card2);
+    QTRY_VERIFY(cell(2, SeriesColumn::Status).startsWith(QStringLiteral("geschrieben ")));
+    ParameterSet onCard = zeroParameterSet();
+    QVERIFY(readParameterFile(card2 + QStringLiteral("/ZEPHASET.DAT"), &onCard).ok());
+    QCOMPARE(seriesRowFromRecord(onCard).name, QStringLiteral("Dachboden"));
+    cards.remove(card2);
+    QTRY_COMPARE(series->cardPass()->currentRow(), 1);
+    QVERIFY(series->cardPass()->isRunning());
+    series->findChild<QPushButton *>(QStringLiteral("buttonStopPass"))->click();
+    QCOMPARE(passText(), QStringLiteral("Kartenschreiben angehalten \u2013 2 von 3 Karten "
+                                        "geschrieben, 1 fehlen."));
+}
+
+// A real card, unmounted while the window asks whether to overwrite it:
+// nothing lands in the empty folder, the row waits again and the status
+// line says the card is missing.
+void TestSeries::cardPulledDuringQuestion()
+{
+    // The pass's thread takes its mounts from the thread that made it: the
+    // windows are made again inside the namespace.
+    const QString refused = TestSupport::enterPrivateMountNamespace();
+    if (!refused.isEmpty())
+        QSKIP(qPrintable(refused));
+    cleanup();
+    init();
+    TestSupport::ScratchFileSystem card(64);
+    if (!card.isMounted())
+        QSKIP(qPrintable(card.error()));
+    openHouse();
+    const QString cardFile = card.filePath(QStringLiteral("ZEPHASET.DAT"));
+    ParameterSet other = defaultParameterSet();
+    copyLatin1(other.name, QStringLiteral("Nachbar"), Record::NameWidth);
+    writeContent(cardFile, toBytes(other));
+
+    FakeCards cards;
+    Questions questions;
+    questions.answerOnScreen([&](QMessageBox *box) {
+        QCOMPARE(box->parentWidget(), static_cast<QWidget *>(series));
+        cards.remove(card.path());
+        QCOMPARE(::umount2(QFile::encodeName(card.path()).constData(), 0), 0);
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text().remove(QLatin1Char('&')) == QStringLiteral("\u00dcberschreiben"))
+                button->click();
+        }
+    });
+    series->findChild<QPushButton *>(QStringLiteral("buttonWriteCards"))->click();
+    cards.insert(card.path());
+    QTRY_VERIFY(questions.allAnswered());
+    QTRY_COMPARE(series->statusBar()->currentMessage(),
+                 QStringLiteral("SD-Karte nicht gefunden: ") + cardFile);
+    QCOMPARE(QDir(card.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    QCOMPARE(cell(0, SeriesColumn::Status), QString());
+    QVERIFY(!series->isWindowModified());
+    QVERIFY(series->cardPass()->isRunning());
+    QCOMPARE(series->cardPass()->currentRow(), 0);
+    QCOMPARE(
+        guideText(),
+        QStringLiteral("Karte f\u00fcr Zeile 1 von 3: \u201eKeller\u201c (Keller Nord) einlegen"));
+    series->findChild<QPushButton *>(QStringLiteral("buttonStopPass"))->click();
+}
+
+void TestSeries::passWordsClearedWithTable_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("Neu") << "new";
+    QTest::newRow("another file") << "open";
+    QTest::newRow("a row added") << "add";
+}
+
+// "Alle Karten sind geschrieben." is true of the table it was said of.
+void TestSeries::passWordsClearedWithTable()
+{
+    QFETCH(QString, change);
+    const QString file = dir->filePath(QStringLiteral("Eins.csv"));
+    writeContent(file, "Ger\xc3\xa4tename;Standort\r\nKeller;Nord\r\n");
+    QVERIFY(series->openFile(file));
+    FakeCards cards;
+    const QString card = dir->filePath(QStringLiteral("karte"));
+    QVERIFY(QDir().mkpath(card));
+    series->findChild<QPushButton *>(QStringLiteral("buttonWriteCards"))->click();
+    cards.insert(card);
+    QTRY_VERIFY(cell(0, SeriesColumn::Status).startsWith(QStringLiteral("geschrieben ")));
+    cards.remove(card);
+    QTRY_COMPARE(passText(), QStringLiteral("Alle Karten sind geschrieben."));
+    QVERIFY(!series->cardPass()->isRunning());
+    QVERIFY(series->findChild<QLabel *>(QStringLiteral("labelPassGuide"))->isHidden());
+
+    Questions questions;
+    if (change == QLatin1String("new")) {
+        questions.answer(QStringLiteral("Ja")); // the write is not saved
+        series->s_newSeries();
+    } else if (change == QLatin1String("open")) {
+        openHouse();
+    } else {
+        series->s_addRow();
+    }
+    QCOMPARE(passText(), QString());
 }
 
 // A write is kept with the row's values in the file: read back it still
