@@ -12,6 +12,7 @@
 #include "testsupport.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -310,6 +311,8 @@ void TestSeries::passOverThreeCards()
         guide->text(),
         QStringLiteral("Karte f\u00fcr Zeile 1 von 3: \u201eKeller\u201c (Keller Nord) einlegen"));
     QVERIFY(guide->isVisible());
+    // What a screen reader reads out.
+    QCOMPARE(QAccessible::queryAccessibleInterface(guide)->text(QAccessible::Name), guide->text());
     // Said once, in large type.
     QCOMPARE(label->text(), QString());
     QCOMPARE(table()->currentIndex().row(), 0);

@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
+#include "fakecards.h"
 #include "modaldialogs.h"
+#include "series/seriesclass.h"
 #include "simulation/advicemapclass.h"
 #include "simulation/simulationclass.h"
 #include "testsupport.h"
@@ -7,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -37,7 +40,10 @@ enum class Window
     Help,
     About,
     Hidden,
-    Licence
+    Licence,
+    Series,
+    // Its guide in large type, also at the smallest size the window takes.
+    SeriesPass
 };
 
 QString nameOf(const QWidget *widget)
@@ -199,6 +205,8 @@ void TestTextFit::windowFits_data()
     QTest::newRow("About") << int(Window::About);
     QTest::newRow("hidden dialog") << int(Window::Hidden);
     QTest::newRow("licence window") << int(Window::Licence);
+    QTest::newRow("series window") << int(Window::Series);
+    QTest::newRow("series window during a pass") << int(Window::SeriesPass);
 }
 
 void TestTextFit::windowFits()
@@ -227,6 +235,8 @@ void TestTextFit::windowFits()
         modal->close();
     };
     ModalDialogs dialogs;
+    // No card of the machine's is looked at, let alone written.
+    FakeCards cards;
     switch (Window(window)) {
     case Window::Main:
         shown = &main;
@@ -264,6 +274,22 @@ void TestTextFit::windowFits()
         });
         main.s_about();
         break;
+    case Window::Series:
+    case Window::SeriesPass:
+        main.findChild<QAction *>(QStringLiteral("actionSeries"))->trigger();
+        shown = main.seriesWindow();
+        if (Window(window) == Window::SeriesPass) {
+            main.seriesWindow()->s_writeCards();
+            QVERIFY(main.seriesWindow()
+                        ->findChild<QLabel *>(QStringLiteral("labelPassGuide"))
+                        ->isVisible());
+        }
+        break;
+    }
+    if (shown && Window(window) == Window::SeriesPass) {
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        QTRY_VERIFY2(problemsOf(shown).isEmpty(), qPrintable(problemsOf(shown).join('\n')));
+        shown->resize(shown->minimumSizeHint());
     }
     if (shown) {
         QVERIFY(QTest::qWaitForWindowExposed(shown));
