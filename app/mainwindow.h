@@ -117,6 +117,9 @@ private:
     void markFormUnchanged();
     // Whether the command goes on; "Auf jetzt setzen" sets the form's start.
     bool confirmStartTime();
+    // Whether the card `target` lay on as `seen` before a question went;
+    // then the status line says so.
+    bool cardGoneSince(const QString &target, const QByteArray &seen);
     void setReportMetadata(QPrinter *printer) const;
 
     Ui_MainDialog ui;

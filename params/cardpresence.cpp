@@ -36,6 +36,11 @@ bool cardIsInserted(const QString &path, const QByteArray &recorded)
     return recorded.isEmpty() || fileSystemOfFolder(folderOf(end)) == recorded;
 }
 
+bool cardStillThere(const QString &path, const QByteArray &seen)
+{
+    return seen.isEmpty() || cardFileSystem(path) == seen;
+}
+
 void setFileSystemProbe(std::function<QByteArray(const QString &)> set)
 {
     probe() = std::move(set);

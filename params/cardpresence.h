@@ -20,6 +20,13 @@ QByteArray cardFileSystem(const QString &path);
 // learnt) lets the file's presence decide alone.
 bool cardIsInserted(const QString &path, const QByteArray &recorded);
 
+// Whether the folder the card file `path` goes in still lies on `seen`,
+// what cardFileSystem said before a question: a card pulled while the
+// question was open leaves its mount folder on the computer's own disk,
+// which the write would fill. An empty `seen` (the folder could not be
+// reached then) leaves it to the write to fail.
+bool cardStillThere(const QString &path, const QByteArray &seen);
+
 // Test seam: the file system a folder lies on, in place of asking the
 // platform. Empty turns it off.
 void setFileSystemProbe(std::function<QByteArray(const QString &folder)> probe);

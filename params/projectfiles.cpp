@@ -2,6 +2,7 @@
 #include "app/fileerrorbox.h"
 #include "app/mainwindow.h"
 #include "app/savefiledialog.h"
+#include "params/cardpresence.h"
 #include "params/cardvolumes.h"
 #include "params/currentfile.h"
 #include "params/filequestions.h"
@@ -39,6 +40,14 @@ bool MainWindow::confirmStartTime()
         break;
     }
     return false;
+}
+
+bool MainWindow::cardGoneSince(const QString &target, const QByteArray &seen)
+{
+    if (cardStillThere(target, seen))
+        return false;
+    showStatusNote(FileSession::cardMissingText(target));
+    return true;
 }
 
 void MainWindow::s_openProject()
@@ -124,6 +133,10 @@ void MainWindow::s_saveProject(QString *fName)
             return;
         if (!confirmStartTime())
             return;
+        // Once more: the card may have gone while a question was open, and
+        // the write would land in its empty mount folder.
+        if (!goesOn(confirmCardInserted(this, *session)))
+            return;
         formToRecord();
     }
     const FileStatus status = session->write(target, params, formRecord());
@@ -144,7 +157,8 @@ void MainWindow::s_saveProjectAs()
     if (path.isEmpty())
         return;
     // A card file chosen here starts the logger as an export would.
-    if (isCardFile(path) && !confirmStartTime())
+    const QByteArray seen = cardFileSystem(path);
+    if (isCardFile(path) && (!confirmStartTime() || cardGoneSince(path, seen)))
         return;
     projectDir = directoryPart(path, projectDir);
     // Becomes the current file only once it is written.
@@ -163,6 +177,7 @@ void MainWindow::s_exportProject()
         if (directory.isEmpty())
             return;
         QString target = exportTarget(directory);
+        const QByteArray seen = cardFileSystem(target);
         // Another room's card is not replaced unasked.
         switch (confirmCardOverwrite(this, target, params, CardWay::Export)) {
         case CardAnswer::OtherFolder:
@@ -174,7 +189,7 @@ void MainWindow::s_exportProject()
         case CardAnswer::Overwrite:
             break;
         }
-        if (!confirmStartTime())
+        if (!confirmStartTime() || cardGoneSince(target, seen))
             return;
         s_saveProject(&target);
         return;

@@ -1,5 +1,6 @@
 #include "series/cardpass.h"
 
+#include "params/cardpresence.h"
 #include "params/cardvolumes.h"
 #include "params/currentfile.h"
 #include "params/filefailure.h"
@@ -87,6 +88,14 @@ void CardPass::say(const QString &message)
     emit messageChanged(text);
 }
 
+void CardPass::guideTo(const QString &next)
+{
+    if (guide == next)
+        return;
+    guide = next;
+    emit guidanceChanged(guide);
+}
+
 void CardPass::start(int first, int rowCount, RowNeedsCard needsCard)
 {
     rows = qMax(0, rowCount);
@@ -94,6 +103,7 @@ void CardPass::start(int first, int rowCount, RowNeedsCard needsCard)
     skips = QVector<int>(rows, 0);
     writtenRows.clear();
     spent.clear();
+    present.clear();
     writtenBytes.clear();
     // Fake cards cost nothing to look at; a test need not wait for them.
     timer.setInterval(cardSource() ? 20 : 500);
@@ -113,14 +123,26 @@ bool CardPass::wanted(int index) const
 void CardPass::advance(int from)
 {
     // Rows skipped once come after all the others, in the same order.
+    QSet<int> refusedNow;
     for (int round = 0; round < 2; ++round) {
         for (int step = 0; step < rows; ++step) {
             const int next = (from + step) % rows;
-            if (skips.at(next) == round && wanted(next)) {
-                row = next;
-                waitForCard();
-                return;
+            if (skips.at(next) != round || !wanted(next))
+                continue;
+            if (refusedNow.contains(next))
+                continue;
+            const QString missing = rowCheck ? rowCheck(next) : QString();
+            if (!missing.isEmpty()) {
+                refusedNow.insert(next);
+                ++skips[next];
+                const QString refused = tr("Zeile %1: %2").arg(next + 1).arg(missing);
+                say(refused);
+                emit rowRefused(next, refused);
+                continue;
             }
+            row = next;
+            waitForCard();
+            return;
         }
     }
     finish();
@@ -130,6 +152,7 @@ void CardPass::finish()
 {
     timer.stop();
     state = State::Idle;
+    guideTo(QString());
     int done = 0;
     for (int index = 0; index < rows; ++index)
         done += wanted(index) ? 0 : 1;
@@ -158,8 +181,10 @@ void CardPass::skip()
 void CardPass::waitForCard()
 {
     state = State::WaitingForCard;
-    say(tr("Karte für Zeile %1 von %2: %3 einlegen")
-            .arg(QString::number(row + 1), QString::number(rows), labelOf(row)));
+    const QString wanted = tr("Karte für Zeile %1 von %2: %3 einlegen")
+                               .arg(QString::number(row + 1), QString::number(rows), labelOf(row));
+    guideTo(wanted);
+    say(wanted);
     emit rowWanted(row);
 }
 
@@ -182,6 +207,11 @@ void CardPass::poll()
 
 void CardPass::cardsSeen(const QStringList &folders)
 {
+    for (const QString &folder : qAsConst(present)) {
+        if (!folders.contains(folder))
+            emit cardRemoved(folder);
+    }
+    present = folders;
     // A card that went may count again when it comes back.
     for (auto it = spent.begin(); it != spent.end();) {
         if (!folders.contains(*it))
@@ -219,20 +249,25 @@ void CardPass::examine(const QString &folder)
     onWorker([this, folder] {
         ParameterSet record = zeroParameterSet();
         const QString file = exportTarget(folder);
+        // Taken before the card is read, so a card pulled meanwhile shows.
+        const QByteArray fileSystem = cardFileSystem(file);
         const FileStatus status = readParameterFile(file, &record);
         const Content content = status.ok()                              ? Content::Record
                                 : status.failure == FileFailure::Missing ? Content::Empty
                                                                          : Content::NoRecord;
         const QByteArray bytes = status.ok() ? toBytes(record) : QByteArray();
-        return std::function<void()>(
-            [this, folder, content, bytes] { examined(folder, content, bytes); });
+        return std::function<void()>([this, folder, content, bytes, fileSystem] {
+            examined(folder, content, bytes, fileSystem);
+        });
     });
 }
 
-void CardPass::examined(const QString &folder, Content content, const QByteArray &bytes)
+void CardPass::examined(const QString &folder, Content content, const QByteArray &bytes,
+                        const QByteArray &fileSystem)
 {
     if (state != State::Examining)
         return;
+    cardSeen = fileSystem;
     ParameterSet onCard = zeroParameterSet();
     fromBytes(bytes, &onCard);
     const QString holds = content == Content::Empty      ? tr("leer")
@@ -269,23 +304,34 @@ void CardPass::write(const QString &folder)
     state = State::Writing;
     const QDateTime at = QDateTime::currentDateTime();
     const ParameterSet record = recordOf(row, at);
-    onWorker([this, folder, record, at] {
-        const FileStatus status = writeParameterFile(exportTarget(folder), record);
+    const QByteArray seen = cardSeen;
+    onWorker([this, folder, record, at, seen] {
+        const QString file = exportTarget(folder);
+        // A question may have stood between the look and now: a card pulled
+        // meanwhile left its mount folder on the computer's own disk.
+        const bool gone = !cardStillThere(file, seen);
+        const FileStatus status = gone ? FileStatus() : writeParameterFile(file, record);
         const QString reason = status.ok() ? QString() : failureReason(status);
         const QByteArray bytes = toBytes(record);
         return std::function<void()>(
-            [this, folder, bytes, at, reason] { written(folder, bytes, at, reason); });
+            [this, folder, bytes, at, reason, gone] { written(folder, bytes, at, reason, gone); });
     });
 }
 
 void CardPass::written(const QString &folder, const QByteArray &bytes, const QDateTime &at,
-                       const QString &reason)
+                       const QString &reason, bool gone)
 {
     if (state != State::Writing)
         return;
+    if (gone) {
+        waitForCard();
+        emit cardGone(exportTarget(folder));
+        return;
+    }
     if (!reason.isEmpty()) {
         timer.stop();
         state = State::Idle;
+        guideTo(QString());
         say(tr("Karte für %1 nicht geschrieben: %2").arg(labelOf(row), reason));
         emit rowFailed(row, reason);
         emit finished();
@@ -297,5 +343,10 @@ void CardPass::written(const QString &folder, const QByteArray &bytes, const QDa
     emit rowWritten(row, at);
     state = State::WaitingForRemoval;
     spent.insert(folder);
-    say(tr("Karte geschrieben – bitte über den Dateimanager auswerfen und entnehmen"));
+    ParameterSet record = zeroParameterSet();
+    fromBytes(bytes, &record);
+    const QString done = tr("%1 geschrieben und geprüft – Karte auswerfen und mit „%2“ beschriften")
+                             .arg(labelOf(row), readLatin1(record.name, Record::NameWidth));
+    guideTo(done);
+    say(done);
 }

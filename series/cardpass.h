@@ -61,6 +61,10 @@ public:
     // Whether a row still needs a card; asked anew at each turn, so a row
     // edited after its write is wanted again.
     using RowNeedsCard = std::function<bool(int row)>;
+    // Why a row cannot go onto a card ("Gerätename fehlt"); empty when it
+    // can. Asked when the row's turn comes: a refused row counts as skipped.
+    using RowCheck = std::function<QString(int row)>;
+    void setRowCheck(RowCheck check) { rowCheck = std::move(check); }
     // The rows of a table of `rowCount` that need a card, from `first` on
     // down and round to the rows above. Without `needsCard` every row does
     // until this pass wrote it.
@@ -77,17 +81,28 @@ public:
     int currentRow() const { return row; }
     // What the window shows about the pass now.
     const QString &message() const { return text; }
+    // What the installer has to do now: put in the card for a row, or take
+    // out and label the one just written; empty when no pass runs.
+    const QString &guidance() const { return guide; }
 
 signals:
     void messageChanged(const QString &text);
+    void guidanceChanged(const QString &text);
     // A card came: what it holds ("leer", "keine Konfiguration", „Bad“ (OG)).
     void cardFound(const QString &folder, const QString &holds);
+    // A card seen before is not there any more.
+    void cardRemoved(const QString &folder);
+    // The card went between its look and its write, so nothing was written
+    // to `cardFile`; the row waits for a card again.
+    void cardGone(const QString &cardFile);
     // The folder a card was just written in, to be remembered for the next.
     void cardFolderWritten(const QString &folder);
     // The row the pass waits for now.
     void rowWanted(int row);
     void rowWritten(int row, const QDateTime &at);
     void rowFailed(int row, const QString &reason);
+    // Left out by the row check: "Zeile 4: Gerätename fehlt".
+    void rowRefused(int row, const QString &message);
     void finished();
 
 private:
@@ -109,16 +124,18 @@ private:
     void poll();
     void cardsSeen(const QStringList &folders);
     void examine(const QString &folder);
-    void examined(const QString &folder, Content content, const QByteArray &bytes);
+    void examined(const QString &folder, Content content, const QByteArray &bytes,
+                  const QByteArray &fileSystem);
     void write(const QString &folder);
     void written(const QString &folder, const QByteArray &bytes, const QDateTime &at,
-                 const QString &reason);
+                 const QString &reason, bool gone);
     void waitForCard();
     bool wanted(int index) const;
     // Waits for the next wanted row from `from` on, or ends the pass.
     void advance(int from);
     void finish();
     void say(const QString &message);
+    void guideTo(const QString &text);
     template <typename Job> void onWorker(Job job);
 
     std::function<ParameterSet(int, const QDateTime &)> recordOf;
@@ -134,14 +151,20 @@ private:
     int row = 0;
     int rows = 0;
     RowNeedsCard needs;
+    RowCheck rowCheck;
     QVector<int> skips;
     QSet<int> writtenRows;
     QString cardFolder;
+    // The file system the card lay on when it was looked at.
+    QByteArray cardSeen;
+    // The folders of the last look, to tell which card went.
+    QStringList present;
     // Folders whose card has to go before they count again.
     QSet<QString> spent;
     // What this pass wrote, with the row it was for.
     QVector<QPair<QByteArray, int>> writtenBytes;
     QString text;
+    QString guide;
 };
 
 #endif

@@ -13,6 +13,7 @@
 #include "params/recordvalues.h"
 #include "report/reportpages.h"
 #include "series/cardpass.h"
+#include "series/passguide.h"
 #include "series/seriescsv.h"
 #include "series/seriesmodel.h"
 
@@ -84,13 +85,12 @@ SeriesClass::SeriesClass(FileSession *session, PresetStore *presets,
                    CardAnswer::Overwrite;
         },
         [this] { return this->session->cardFolder(); }, this);
+    pass->setRowCheck([this](int row) { return seriesRowMissing(rowSettings(row)); });
     connect(pass, &CardPass::cardFolderWritten, session, &FileSession::setCardFolder);
-    connect(pass, &CardPass::messageChanged, ui.labelPass, &QLabel::setText);
-    // What the card held stays in view while it is written and ejected.
-    connect(pass, &CardPass::cardFound, this, [this](const QString &folder, const QString &holds) {
-        statusBar()->showMessage(tr("Karte in %1: %2").arg(QDir::toNativeSeparators(folder), holds),
-                                 30000);
-    });
+    guide = new PassGuide(pass, ui.labelPassGuide, ui.labelPass, statusBar(), this);
+    connect(doc, &SeriesDocument::replaced, guide, &PassGuide::tableChanged);
+    connect(doc, &SeriesDocument::rowsInserted, guide, &PassGuide::tableChanged);
+    connect(doc, &SeriesDocument::rowsRemoved, guide, &PassGuide::tableChanged);
     connect(pass, &CardPass::rowWritten, this, &SeriesClass::passRowWritten);
     connect(pass, &CardPass::rowFailed, this, &SeriesClass::passRowFailed);
     connect(pass, &CardPass::rowWanted, this, [this](int row) {
@@ -175,9 +175,18 @@ void SeriesClass::selectRow(int row, int column)
 
 void SeriesClass::cellEdited(int row, SeriesColumn column, const QString &error)
 {
+    guide->tableChanged();
+    if (column == SeriesColumn::Name || column == SeriesColumn::Place)
+        guide->rowEdited(row);
     const QString note = error.isEmpty() ? doc->correctionReason(row, column) : error;
-    if (!note.isEmpty())
+    if (!note.isEmpty()) {
+        cellNote = {row, int(column), note};
         statusBar()->showMessage(note, 10000);
+    } else if (cellNote.row == row && cellNote.column == int(column) &&
+               statusBar()->currentMessage() == cellNote.text) {
+        // The cell it complained of is right now.
+        statusBar()->clearMessage();
+    }
 }
 
 void SeriesClass::addRowFrom(const LoggerSettings &row)

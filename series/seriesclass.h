@@ -18,6 +18,7 @@
 #include <functional>
 
 class CardPass;
+class PassGuide;
 class FileSession;
 class PresetStore;
 class QPrinter;
@@ -103,6 +104,14 @@ private:
     PresetStore *presets;
     std::function<ParameterSet()> mainForm;
     CardPass *pass = nullptr;
+    PassGuide *guide = nullptr;
+    // The status line's complaint about a cell, cleared once the cell is right.
+    struct CellNote
+    {
+        int row = -1;
+        int column = -1;
+        QString text;
+    } cellNote;
 
     SeriesDocument *doc = nullptr;
     SeriesModel *rowsModel = nullptr;

@@ -321,3 +321,13 @@ LoggerSettings seriesRowFromRecord(const ParameterSet &record, SeriesCorrections
         *corrections = changed;
     return row;
 }
+
+QString seriesRowMissing(const LoggerSettings &row)
+{
+    // A card without them could not be told from the others in the house.
+    for (const SeriesColumn column : {SeriesColumn::Name, SeriesColumn::Place}) {
+        if (seriesCellText(row, column).trimmed().isEmpty())
+            return tr("%1 fehlt").arg(seriesColumnTitle(column));
+    }
+    return QString();
+}

@@ -71,4 +71,8 @@ QString seriesCellText(const LoggerSettings &row, SeriesColumn column);
 LoggerSettings seriesRowFromRecord(const ParameterSet &record,
                                    SeriesCorrections *corrections = nullptr);
 
+// What a row lacks to go onto a card: "Gerätename fehlt", "Standort fehlt";
+// empty when nothing.
+QString seriesRowMissing(const LoggerSettings &row);
+
 #endif

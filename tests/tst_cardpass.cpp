@@ -1,5 +1,6 @@
 #include "coretestsupport.h"
 #include "fakecards.h"
+#include "params/cardpresence.h"
 #include "params/currentfile.h"
 #include "params/parameterfile.h"
 #include "params/parameterset.h"
@@ -10,7 +11,10 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 
+#include <atomic>
 #include <memory>
+
+#include <sys/mount.h>
 
 // The pass without a window: its rows, its question and the folder it wrote
 // reach it through callbacks alone, its cards through the card source.
@@ -62,6 +66,8 @@ struct Pass
                [this, answer](const QString &file, const ParameterSet &onCard,
                               const ParameterSet &next) {
                    asked.append({file, toBytes(onCard), toBytes(next)});
+                   if (whileAsked)
+                       whileAsked();
                    return answer;
                },
                [] { return QString(); }),
@@ -86,6 +92,8 @@ struct Pass
     }
 
     QVector<Question> asked;
+    // What the user does while the question is open.
+    std::function<void()> whileAsked;
     CardPass pass;
     QSignalSpy written;
     QSignalSpy failed;
@@ -106,6 +114,8 @@ private slots:
     void failedWriteStops();
     void rowOrder_data();
     void rowOrder();
+    void cardPulledDuringQuestion_data();
+    void cardPulledDuringQuestion();
 };
 
 void TestCardPass::passOverThreeCards_data()
@@ -251,27 +261,39 @@ void TestCardPass::rowOrder_data()
 {
     QTest::addColumn<int>("first");
     QTest::addColumn<int>("rows");
-    QTest::addColumn<QList<int>>("written"); // rows that hold their card already
-    QTest::addColumn<QString>("steps");      // s: skip, x: stop
-    QTest::addColumn<QList<int>>("wanted");  // the rows asked for, in turn
-    QTest::addColumn<QString>("end");        // empty: still running
+    QTest::addColumn<QList<int>>("written");  // rows that hold their card already
+    QTest::addColumn<QString>("steps");       // s: skip, x: stop
+    QTest::addColumn<QList<int>>("wanted");   // the rows asked for, in turn
+    QTest::addColumn<QString>("end");         // empty: still running
+    QTest::addColumn<QList<int>>("refused");  // rows the row check refuses
+    QTest::addColumn<QList<int>>("refusals"); // the rows refused, in turn
 
     const QString stopped = QStringLiteral(
         "Kartenschreiben angehalten \u2013 %1 von %2 Karten geschrieben, %3 fehlen.");
+    const QList<int> none;
     QTest::newRow("skipped twice ends")
-        << 0 << 3 << QList<int>() << "ssssss" << QList<int>{0, 1, 2, 0, 1, 2}
-        << stopped.arg(0).arg(3).arg(3);
+        << 0 << 3 << none << "ssssss" << QList<int>{0, 1, 2, 0, 1, 2}
+        << stopped.arg(0).arg(3).arg(3) << none << none;
     QTest::newRow("skipped once comes back after the others")
-        << 0 << 3 << QList<int>() << "s" << QList<int>{0, 1} << QString();
+        << 0 << 3 << none << "s" << QList<int>{0, 1} << QString() << none << none;
     QTest::newRow("from the middle, round to the top, past written rows")
         << 2 << 4 << QList<int>{0} << "ssssss" << QList<int>{2, 3, 1, 2, 3, 1}
-        << stopped.arg(1).arg(4).arg(3);
+        << stopped.arg(1).arg(4).arg(3) << none << none;
     QTest::newRow("written rows are never asked for")
-        << 0 << 3 << QList<int>{0, 2} << "ss" << QList<int>{1, 1} << stopped.arg(2).arg(3).arg(1);
+        << 0 << 3 << QList<int>{0, 2} << "ss" << QList<int>{1, 1} << stopped.arg(2).arg(3).arg(1)
+        << none << none;
     QTest::newRow("stopped") << 0 << 3 << QList<int>{1} << "x" << QList<int>{0}
-                             << stopped.arg(1).arg(3).arg(2);
-    QTest::newRow("nothing left to write")
-        << 1 << 2 << QList<int>{0, 1} << "" << QList<int>() << "Alle Karten sind geschrieben.";
+                             << stopped.arg(1).arg(3).arg(2) << none << none;
+    QTest::newRow("nothing left to write") << 1 << 2 << QList<int>{0, 1} << "" << none
+                                           << "Alle Karten sind geschrieben." << none << none;
+    QTest::newRow("a refused row is passed over, and once more after the others")
+        << 0 << 3 << none << "ssss" << QList<int>{0, 2, 0, 2} << stopped.arg(0).arg(3).arg(3)
+        << QList<int>{1} << QList<int>{1, 1};
+    QTest::newRow("the first row refused")
+        << 0 << 2 << none << "" << QList<int>{1} << QString() << QList<int>{0} << QList<int>{0};
+    QTest::newRow("every row refused ends at once")
+        << 0 << 2 << none << "" << none << stopped.arg(0).arg(2).arg(2) << QList<int>{0, 1}
+        << QList<int>{0, 1};
 }
 
 // Rows that still need a card are asked for from the first row given on
@@ -285,12 +307,18 @@ void TestCardPass::rowOrder()
     QFETCH(QString, steps);
     QFETCH(QList<int>, wanted);
     QFETCH(QString, end);
+    QFETCH(QList<int>, refused);
+    QFETCH(QList<int>, refusals);
     FakeCards cards;
     Pass run(true);
+    run.pass.setRowCheck([&refused](int row) {
+        return refused.contains(row) ? QStringLiteral("Ger\u00e4tename fehlt") : QString();
+    });
     QSignalSpy asked(&run.pass, &CardPass::rowWanted);
-    QStringList messages;
-    connect(&run.pass, &CardPass::messageChanged, this,
-            [&messages](const QString &text) { messages << text; });
+    QSignalSpy refusedSpy(&run.pass, &CardPass::rowRefused);
+    QStringList guides;
+    connect(&run.pass, &CardPass::guidanceChanged, this,
+            [&guides](const QString &text) { guides << text; });
     run.pass.start(first, rows, [&written](int row) { return !written.contains(row); });
     for (const QChar step : steps) {
         if (step == QLatin1Char('s'))
@@ -302,17 +330,111 @@ void TestCardPass::rowOrder()
     for (const QList<QVariant> &signal : asked)
         seen.append(signal.at(0).toInt());
     QCOMPARE(seen, wanted);
+    QList<int> refusedSeen;
+    for (const QList<QVariant> &signal : refusedSpy) {
+        refusedSeen.append(signal.at(0).toInt());
+        QCOMPARE(signal.at(1).toString(),
+                 QStringLiteral("Zeile %1: Ger\u00e4tename fehlt").arg(refusedSeen.last() + 1));
+    }
+    QCOMPARE(refusedSeen, refusals);
     if (!wanted.isEmpty())
-        QCOMPARE(messages.first(), QStringLiteral("Karte f\u00fcr Zeile %1 von %2: %3 einlegen")
-                                       .arg(wanted.first() + 1)
-                                       .arg(rows)
-                                       .arg(deviceLabel(rowRecord(wanted.first()))));
+        QCOMPARE(guides.first(), QStringLiteral("Karte f\u00fcr Zeile %1 von %2: %3 einlegen")
+                                     .arg(wanted.first() + 1)
+                                     .arg(rows)
+                                     .arg(deviceLabel(rowRecord(wanted.first()))));
     QCOMPARE(run.pass.isRunning(), end.isEmpty());
+    QCOMPARE(run.pass.guidance().isEmpty(), !end.isEmpty());
     QCOMPARE(run.finished.count(), end.isEmpty() ? 0 : 1);
     if (!end.isEmpty())
         QCOMPARE(run.pass.message(), end);
     else
         run.pass.stop();
+}
+
+void TestCardPass::cardPulledDuringQuestion_data()
+{
+    QTest::addColumn<bool>("realMount");
+    QTest::newRow("tmpfs unmounted") << true;
+    QTest::newRow("another file system below the folder") << false;
+}
+
+// Another device's card taken out while its question is open: the answer
+// writes nothing, neither there nor onto the disk below the empty folder,
+// and the row waits for a card again, which it gets when one comes.
+void TestCardPass::cardPulledDuringQuestion()
+{
+    QFETCH(bool, realMount);
+    // Before the pass's thread exists, which takes its mounts from here.
+    if (realMount) {
+        const QString refused = TestSupport::enterPrivateMountNamespace();
+        if (!refused.isEmpty())
+            QSKIP(qPrintable(refused));
+    }
+    std::unique_ptr<TestSupport::ScratchFileSystem> scratch;
+    QTemporaryDir plain;
+    QString card = plain.filePath(QStringLiteral("karte"));
+    std::shared_ptr<std::atomic<bool>> pulled = std::make_shared<std::atomic<bool>>(false);
+    if (realMount) {
+        scratch = std::make_unique<TestSupport::ScratchFileSystem>(64);
+        if (!scratch->isMounted())
+            QSKIP(qPrintable(scratch->error()));
+        card = scratch->path();
+    } else {
+        QVERIFY(QDir().mkpath(card));
+        setFileSystemProbe([pulled](const QString &) {
+            return pulled->load() ? QByteArrayLiteral("disk") : QByteArrayLiteral("card");
+        });
+    }
+    const QByteArray neighbour = toBytes(device("Nachbar", "EG"));
+    QVERIFY(writeContent(cardFile(card), neighbour));
+    const QStringList onCardBefore = QDir(card).entryList(QDir::Files);
+
+    FakeCards cards;
+    Pass run(true);
+    QSignalSpy gone(&run.pass, &CardPass::cardGone);
+    run.whileAsked = [&] {
+        cards.remove(card);
+        if (realMount)
+            QCOMPARE(::umount2(QFile::encodeName(card).constData(), 0), 0);
+        else
+            pulled->store(true);
+    };
+    run.pass.start(0, 3);
+    cards.insert(card);
+    QTRY_COMPARE(gone.count(), 1);
+    setFileSystemProbe({});
+    QCOMPARE(run.asked.size(), 1);
+    QCOMPARE(gone.first().at(0).toString(), cardFile(card));
+    QCOMPARE(run.written.count(), 0);
+    QCOMPARE(run.folders.count(), 0);
+    QVERIFY(run.pass.isRunning());
+    QCOMPARE(run.pass.currentRow(), 0);
+    QCOMPARE(run.pass.guidance(),
+             QStringLiteral("Karte f\u00fcr Zeile 1 von 3: \u201eKeller\u201c (Nord) einlegen"));
+    if (realMount)
+        QCOMPARE(QDir(card).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+    else
+        QCOMPARE(contentOf(cardFile(card)), neighbour);
+    QCOMPARE(onCardBefore, QStringList{QStringLiteral("ZEPHASET.DAT")});
+
+    // The same card back in: asked again, and written this time.
+    run.whileAsked = {};
+    if (realMount) {
+        QVERIFY(::mount("klimora-test", QFile::encodeName(card).constData(), "tmpfs", 0,
+                        "size=64k") == 0);
+        QVERIFY(writeContent(cardFile(card), neighbour));
+    }
+    cards.insert(card);
+    QTRY_COMPARE(run.rowsWritten(), QList<int>{0});
+    QCOMPARE(run.asked.size(), 2);
+    QCOMPARE(contentOf(cardFile(card)), toBytes(rowRecord(0)));
+    QCOMPARE(run.pass.guidance(),
+             QStringLiteral("\u201eKeller\u201c (Nord) geschrieben und gepr\u00fcft \u2013 Karte "
+                            "auswerfen und mit \u201eKeller\u201c beschriften"));
+    run.pass.stop();
+    if (realMount)
+        ::umount2(QFile::encodeName(card).constData(), MNT_DETACH);
 }
 
 KLIMORA_CORE_TEST_MAIN(TestCardPass)

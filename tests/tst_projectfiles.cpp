@@ -149,6 +149,8 @@ private slots:
     void missingCardNotCreated_data();
     void missingCardNotCreated();
     void unmountedCardNotCreated();
+    void cardPulledDuringQuestion_data();
+    void cardPulledDuringQuestion();
     void failedWriteKeepsCurrentFile_data();
     void failedWriteKeepsCurrentFile();
     void exportOntoOtherDevice_data();
@@ -1561,6 +1563,89 @@ void TestProjectFiles::unmountedCardNotCreated()
     QCOMPARE(questions->last().text, QStringLiteral("SD-Karte nicht gefunden: ") + cardFile);
     QCOMPARE(QDir(card.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
+}
+
+void TestProjectFiles::cardPulledDuringQuestion_data()
+{
+    QTest::addColumn<QString>("command");  // "save" or "export"
+    QTest::addColumn<QString>("question"); // the box the card is pulled under
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("Speichern, another device's card") << "save"
+                                                      << "SD-Karte"
+                                                      << "\u00dcberschreiben";
+    QTest::newRow("Speichern, start long past") << "save"
+                                                << "Einlegezeitpunkt"
+                                                << "Beibehalten";
+    QTest::newRow("export, another device's card") << "export"
+                                                   << "SD-Karte"
+                                                   << "\u00dcberschreiben";
+}
+
+// A real card unmounted while a question about it is open: the answer
+// writes nothing into the empty mount folder, now and at the next
+// "Speichern", and the window says the card is missing.
+void TestProjectFiles::cardPulledDuringQuestion()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, question);
+    QFETCH(QString, answer);
+    const QString refused = TestSupport::enterPrivateMountNamespace();
+    if (!refused.isEmpty())
+        QSKIP(qPrintable(refused));
+    TestSupport::ScratchFileSystem card(256);
+    if (!card.isMounted())
+        QSKIP(qPrintable(card.error()));
+    const QString cardFile = card.filePath(QStringLiteral("ZEPHASET.DAT"));
+    const QString missing = QStringLiteral("SD-Karte nicht gefunden: ") + cardFile;
+    const bool stale = question == QLatin1String("Einlegezeitpunkt");
+    setStart(QDateTime::currentDateTime());
+    if (command == QLatin1String("save")) {
+        expectChoice(card.path());
+        trigger("actionExport");
+        QCOMPARE(window->currentFileName(), cardFile);
+    } else {
+        ParameterSet other = defaultParameterSet();
+        copyLatin1(other.name, QStringLiteral("Nachbar"), Record::NameWidth);
+        QVERIFY(writeParameterFile(cardFile, other).ok());
+    }
+    if (stale)
+        setStart(QDateTime::currentDateTime().addSecs(-11 * 60));
+    else
+        nameEdit()->setText(QStringLiteral("Bad"));
+
+    questions->answerOnScreen([&](QMessageBox *box) {
+        QCOMPARE(box->windowTitle(), question);
+        QCOMPARE(::umount2(QFile::encodeName(card.path()).constData(), 0), 0);
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text().remove(QLatin1Char('&')) == answer)
+                button->click();
+        }
+    });
+    if (command == QLatin1String("save")) {
+        questions->answer(QStringLiteral("Abbrechen"));
+        trigger("actionSave");
+    } else {
+        expectChoice(card.path());
+        trigger("actionExport");
+    }
+    QVERIFY(allAnswered());
+    const auto entries = [&card] {
+        return QDir(card.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    QCOMPARE(entries(), QStringList());
+    if (command == QLatin1String("save")) {
+        QCOMPARE(questions->last().text, missing);
+        QCOMPARE(window->currentFileName(), cardFile);
+        // And at every "Speichern" after it.
+        questions->answer(QStringLiteral("Abbrechen"));
+        trigger("actionSave");
+        QVERIFY(allAnswered());
+        QCOMPARE(questions->last().text, missing);
+        QCOMPARE(entries(), QStringList());
+    } else {
+        QCOMPARE(window->findChild<QStatusBar *>()->currentMessage(), missing);
+        QCOMPARE(window->currentFileName(), QString());
+    }
 }
 
 void TestProjectFiles::failedWriteKeepsCurrentFile_data()

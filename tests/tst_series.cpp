@@ -11,6 +11,8 @@
 #include "series/seriescsv.h"
 #include "testsupport.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -28,6 +31,8 @@
 #include <QToolButton>
 
 #include <cerrno>
+
+#include <sys/mount.h>
 
 namespace {
 
@@ -78,6 +83,11 @@ private slots:
     void staleCommonStartAsks_data();
     void staleCommonStartAsks();
     void writeKeptWithValues();
+    void incompleteRowNotWritten_data();
+    void incompleteRowNotWritten();
+    void cardPulledDuringQuestion();
+    void passWordsClearedWithTable_data();
+    void passWordsClearedWithTable();
     void protocolPages();
     void slowCardsKeepWindowResponsive();
     void rowFromPreset();
@@ -111,6 +121,11 @@ private:
     // Row `row` written by a pass started with "Karten schreiben" onto a
     // fresh card, which is taken out again; the pass then stopped.
     void writeOneCard(int row);
+    // The large guide while a pass runs; the note below it says the rest.
+    QString guideText() const
+    {
+        return series->findChild<QLabel *>(QStringLiteral("labelPassGuide"))->text();
+    }
     QString passText() const
     {
         return series->findChild<QLabel *>(QStringLiteral("labelPass"))->text();
@@ -219,6 +234,10 @@ void TestSeries::cellHeldToRules()
     QCOMPARE(cell(0, SeriesColumn::HystHumid), QStringLiteral("0,7"));
     QVERIFY(series->statusBar()->currentMessage().contains(QStringLiteral("warm")));
 
+    // Once the cell is right, its complaint goes.
+    edit(0, SeriesColumn::HystHumid, QStringLiteral("0,5"));
+    QCOMPARE(series->statusBar()->currentMessage(), QString());
+
     edit(0, SeriesColumn::Name, QStringLiteral("B\u00fcro \u263a"));
     QCOMPARE(cell(0, SeriesColumn::Name), QStringLiteral("B\u00fcro ?"));
 }
@@ -283,25 +302,44 @@ void TestSeries::passOverThreeCards()
         return toBytes(settingsToRecord(series->seriesRows().at(row),
                                         {start.date(), start.time(), timeError}));
     };
+    QLabel *guide = series->findChild<QLabel *>(QStringLiteral("labelPassGuide"));
     QLabel *label = series->findChild<QLabel *>(QStringLiteral("labelPass"));
-    setCurrentCell(0, 0);
+    QVERIFY(guide->isHidden());
+    setCurrentCell(2, 0);
     series->findChild<QPushButton *>(QStringLiteral("buttonWriteCards"))->click();
     QCOMPARE(
-        label->text(),
+        guide->text(),
         QStringLiteral("Karte f\u00fcr Zeile 1 von 3: \u201eKeller\u201c (Keller Nord) einlegen"));
+    QVERIFY(guide->isVisible());
+    // What a screen reader reads out.
+    QCOMPARE(QAccessible::queryAccessibleInterface(guide)->text(QAccessible::Name), guide->text());
+    // Said once, in large type.
+    QCOMPARE(label->text(), QString());
+    QCOMPARE(table()->currentIndex().row(), 0);
 
     cards.insert(card1);
     QTRY_COMPARE(contentOf(card1 + QStringLiteral("/ZEPHASET.DAT")), expected(0));
     QCOMPARE(series->statusBar()->currentMessage(),
              QStringLiteral("Karte in ") + card1 + QStringLiteral(": leer"));
     QTRY_VERIFY(cell(0, SeriesColumn::Status).startsWith(QStringLiteral("geschrieben ")));
-    QCOMPARE(label->text(), QStringLiteral("Karte geschrieben \u2013 bitte \u00fcber den "
-                                           "Dateimanager auswerfen und entnehmen"));
+    const QString eject = QStringLiteral("\u201eKeller\u201c (Keller Nord) geschrieben und "
+                                         "gepr\u00fcft \u2013 Karte auswerfen und mit "
+                                         "\u201eKeller\u201c beschriften");
+    QCOMPARE(guide->text(), eject);
+    // The room just written stays in view until its card is out.
+    QTest::qWait(100);
+    QCOMPARE(guide->text(), eject);
+    QCOMPARE(table()->currentIndex().row(), 0);
+    QCOMPARE(series->statusBar()->currentMessage(),
+             QStringLiteral("Karte in ") + card1 + QStringLiteral(": leer"));
 
     // Taken out and put in again: this card belongs to Keller now.
     cards.remove(card1);
-    QTRY_COMPARE(label->text(),
+    QTRY_COMPARE(guide->text(),
                  QStringLiteral("Karte f\u00fcr Zeile 2 von 3: \u201eBad\u201c (OG) einlegen"));
+    QCOMPARE(table()->currentIndex().row(), 1);
+    // What the card held is no news once it is out.
+    QCOMPARE(series->statusBar()->currentMessage(), QString());
     cards.insert(card1);
     QTRY_COMPARE(label->text(),
                  QStringLiteral("Diese Karte wurde eben f\u00fcr \u201eKeller\u201c (Keller Nord) "
@@ -321,15 +359,16 @@ void TestSeries::passOverThreeCards()
     QCOMPARE(series->statusBar()->currentMessage(),
              QStringLiteral("Karte in ") + card2 + QStringLiteral(": \u201eNachbar\u201c (") +
                  readLatin1(other.place, Record::PlaceWidth) + QLatin1Char(')'));
-    QTRY_COMPARE(label->text(),
-                 QStringLiteral("Karte f\u00fcr Zeile 2 von 3: \u201eBad\u201c (OG) einlegen"));
+    QTRY_COMPARE(label->text(), QString());
+    QCOMPARE(guide->text(),
+             QStringLiteral("Karte f\u00fcr Zeile 2 von 3: \u201eBad\u201c (OG) einlegen"));
 
     cards.insert(card3);
     QTRY_COMPARE(contentOf(card3 + QStringLiteral("/ZEPHASET.DAT")), expected(1));
     cards.remove(card2);
     cards.remove(card3);
     QTRY_COMPARE(
-        label->text(),
+        guide->text(),
         QStringLiteral("Karte f\u00fcr Zeile 3 von 3: \u201eDachboden\u201c (DG) einlegen"));
 
     // The last card fails: the row says why and the pass stops.
@@ -339,6 +378,10 @@ void TestSeries::passOverThreeCards()
     QTRY_VERIFY(!series->cardPass()->isRunning());
     QCOMPARE(cell(2, SeriesColumn::Status),
              QStringLiteral("Der Datentr\u00e4ger meldet einen Ein-/Ausgabefehler."));
+    QVERIFY(guide->isHidden());
+    QCOMPARE(label->text(), QStringLiteral("Karte f\u00fcr \u201eDachboden\u201c (DG) nicht "
+                                           "geschrieben: Der Datentr\u00e4ger meldet einen "
+                                           "Ein-/Ausgabefehler."));
     QVERIFY(!QFile::exists(card1 + QStringLiteral("/ZEPHASET.DAT")));
     QVERIFY(series->findChild<QPushButton *>(QStringLiteral("buttonWriteCards"))->isEnabled());
     // The main window's file and list are not the pass's business.
@@ -369,12 +412,12 @@ void TestSeries::passStartsAtFirstUnwrittenRow()
     setCurrentCell(5, 0);
     series->findChild<QPushButton *>(QStringLiteral("buttonWriteCards"))->click();
     QCOMPARE(
-        passText(),
+        guideText(),
         QStringLiteral("Karte f\u00fcr Zeile 1 von 6: \u201eKeller\u201c (Keller Nord) einlegen"));
     cards.insert(card);
     QTRY_COMPARE(contentOf(card + QStringLiteral("/ZEPHASET.DAT")), first);
     cards.remove(card);
-    QTRY_COMPARE(passText(),
+    QTRY_COMPARE(guideText(),
                  QStringLiteral("Karte f\u00fcr Zeile 2 von 6: \u201eBad\u201c (OG) einlegen"));
     QCOMPARE(table()->currentIndex().row(), 1);
     series->findChild<QPushButton *>(QStringLiteral("buttonStopPass"))->click();
@@ -383,7 +426,7 @@ void TestSeries::passStartsAtFirstUnwrittenRow()
 
     setCurrentCell(3, 0);
     series->findChild<QAction *>(QStringLiteral("actionWriteFromSelected"))->trigger();
-    QCOMPARE(passText(),
+    QCOMPARE(guideText(),
              QStringLiteral("Karte f\u00fcr Zeile 4 von 6: \u201eK\u00fcche\u201c (EG) einlegen"));
     // Skipped rows come back once; the written one never.
     QPushButton *skip = series->findChild<QPushButton *>(QStringLiteral("buttonSkipRow"));
@@ -439,7 +482,7 @@ void TestSeries::tableHeldDuringPass()
     QVERIFY(readParameterFile(card + QStringLiteral("/ZEPHASET.DAT"), &onCard).ok());
     QCOMPARE(seriesRowFromRecord(onCard).place, keller.place);
     cards.remove(card);
-    QTRY_COMPARE(passText(),
+    QTRY_COMPARE(guideText(),
                  QStringLiteral("Karte f\u00fcr Zeile 2 von 3: \u201eBad\u201c (Anbau) einlegen"));
     series->findChild<QPushButton *>(QStringLiteral("buttonStopPass"))->click();
     for (const char *name : {"buttonAddRow", "buttonDuplicateRow", "buttonWriteCards"})
@@ -489,6 +532,143 @@ void TestSeries::staleCommonStartAsks()
     series->findChild<QPushButton *>(QStringLiteral("buttonWriteCards"))->click();
     QVERIFY(series->cardPass()->isRunning());
     series->findChild<QPushButton *>(QStringLiteral("buttonStopPass"))->click();
+}
+
+void TestSeries::incompleteRowNotWritten_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no device name") << int(SeriesColumn::Name) << "Zeile 2: Ger\u00e4tename fehlt";
+    QTest::newRow("no place") << int(SeriesColumn::Place) << "Zeile 2: Standort fehlt";
+    QTest::newRow("only blanks") << int(SeriesColumn::Name) << "Zeile 2: Ger\u00e4tename fehlt";
+}
+
+// A card without a name or a place could not be told from the others: the
+// row is passed over with the reason, and asked for again after the others
+// once it is filled in.
+void TestSeries::incompleteRowNotWritten()
+{
+    QFETCH(int, column);
+    QFETCH(QString, said);
+    openHouse();
+    edit(1, SeriesColumn(column),
+         QString::fromLatin1(QTest::currentDataTag()) == QLatin1String("only blanks")
+             ? QStringLiteral("   ")
+             : QString());
+    FakeCards cards;
+    const QString card1 = dir->filePath(QStringLiteral("karte1"));
+    const QString card2 = dir->filePath(QStringLiteral("karte2"));
+    for (const QString &folder : {card1, card2})
+        QVERIFY(QDir().mkpath(folder));
+    series->findChild<QPushButton *>(QStringLiteral("buttonWriteCards"))->click();
+    cards.insert(card1);
+    QTRY_VERIFY(cell(0, SeriesColumn::Status).startsWith(QStringLiteral("geschrieben ")));
+    cards.remove(card1);
+    QTRY_COMPARE(series->cardPass()->currentRow(), 2);
+    QCOMPARE(series->statusBar()->currentMessage(), said);
+    QCOMPARE(cell(1, SeriesColumn::Status), QString());
+    // Filled in meanwhile: the complaint goes, the row comes after the others.
+    edit(1, SeriesColumn(column), QStringLiteral("Bad oben"));
+    QCOMPARE(series->statusBar()->currentMessage(), QString());
+    QCOMPARE(series->cardPass()->currentRow(), 2);
+    cards.insert(card2);
+    QTRY_VERIFY(cell(2, SeriesColumn::Status).startsWith(QStringLiteral("geschrieben ")));
+    ParameterSet onCard = zeroParameterSet();
+    QVERIFY(readParameterFile(card2 + QStringLiteral("/ZEPHASET.DAT"), &onCard).ok());
+    QCOMPARE(seriesRowFromRecord(onCard).name, QStringLiteral("Dachboden"));
+    cards.remove(card2);
+    QTRY_COMPARE(series->cardPass()->currentRow(), 1);
+    QVERIFY(series->cardPass()->isRunning());
+    series->findChild<QPushButton *>(QStringLiteral("buttonStopPass"))->click();
+    QCOMPARE(passText(), QStringLiteral("Kartenschreiben angehalten \u2013 2 von 3 Karten "
+                                        "geschrieben, 1 fehlen."));
+}
+
+// A real card, unmounted while the window asks whether to overwrite it:
+// nothing lands in the empty folder, the row waits again and the status
+// line says the card is missing.
+void TestSeries::cardPulledDuringQuestion()
+{
+    // The pass's thread takes its mounts from the thread that made it: the
+    // windows are made again inside the namespace.
+    const QString refused = TestSupport::enterPrivateMountNamespace();
+    if (!refused.isEmpty())
+        QSKIP(qPrintable(refused));
+    cleanup();
+    init();
+    TestSupport::ScratchFileSystem card(64);
+    if (!card.isMounted())
+        QSKIP(qPrintable(card.error()));
+    openHouse();
+    const QString cardFile = card.filePath(QStringLiteral("ZEPHASET.DAT"));
+    ParameterSet other = defaultParameterSet();
+    copyLatin1(other.name, QStringLiteral("Nachbar"), Record::NameWidth);
+    writeContent(cardFile, toBytes(other));
+
+    FakeCards cards;
+    Questions questions;
+    questions.answerOnScreen([&](QMessageBox *box) {
+        QCOMPARE(box->parentWidget(), static_cast<QWidget *>(series));
+        cards.remove(card.path());
+        QCOMPARE(::umount2(QFile::encodeName(card.path()).constData(), 0), 0);
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text().remove(QLatin1Char('&')) == QStringLiteral("\u00dcberschreiben"))
+                button->click();
+        }
+    });
+    series->findChild<QPushButton *>(QStringLiteral("buttonWriteCards"))->click();
+    cards.insert(card.path());
+    QTRY_VERIFY(questions.allAnswered());
+    QTRY_COMPARE(series->statusBar()->currentMessage(),
+                 QStringLiteral("SD-Karte nicht gefunden: ") + cardFile);
+    QCOMPARE(QDir(card.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    QCOMPARE(cell(0, SeriesColumn::Status), QString());
+    QVERIFY(!series->isWindowModified());
+    QVERIFY(series->cardPass()->isRunning());
+    QCOMPARE(series->cardPass()->currentRow(), 0);
+    QCOMPARE(
+        guideText(),
+        QStringLiteral("Karte f\u00fcr Zeile 1 von 3: \u201eKeller\u201c (Keller Nord) einlegen"));
+    series->findChild<QPushButton *>(QStringLiteral("buttonStopPass"))->click();
+}
+
+void TestSeries::passWordsClearedWithTable_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("Neu") << "new";
+    QTest::newRow("another file") << "open";
+    QTest::newRow("a row added") << "add";
+}
+
+// "Alle Karten sind geschrieben." is true of the table it was said of.
+void TestSeries::passWordsClearedWithTable()
+{
+    QFETCH(QString, change);
+    const QString file = dir->filePath(QStringLiteral("Eins.csv"));
+    writeContent(file, "Ger\xc3\xa4tename;Standort\r\nKeller;Nord\r\n");
+    QVERIFY(series->openFile(file));
+    FakeCards cards;
+    const QString card = dir->filePath(QStringLiteral("karte"));
+    QVERIFY(QDir().mkpath(card));
+    series->findChild<QPushButton *>(QStringLiteral("buttonWriteCards"))->click();
+    cards.insert(card);
+    QTRY_VERIFY(cell(0, SeriesColumn::Status).startsWith(QStringLiteral("geschrieben ")));
+    cards.remove(card);
+    QTRY_COMPARE(passText(), QStringLiteral("Alle Karten sind geschrieben."));
+    QVERIFY(!series->cardPass()->isRunning());
+    QVERIFY(series->findChild<QLabel *>(QStringLiteral("labelPassGuide"))->isHidden());
+
+    Questions questions;
+    if (change == QLatin1String("new")) {
+        questions.answer(QStringLiteral("Ja")); // the write is not saved
+        series->s_newSeries();
+    } else if (change == QLatin1String("open")) {
+        openHouse();
+    } else {
+        series->s_addRow();
+    }
+    QCOMPARE(passText(), QString());
 }
 
 // A write is kept with the row's values in the file: read back it still

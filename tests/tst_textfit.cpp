@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
+#include "fakecards.h"
 #include "modaldialogs.h"
+#include "series/seriesclass.h"
 #include "simulation/advicemapclass.h"
 #include "simulation/coldspotclass.h"
 #include "simulation/coldspotlink.h"
@@ -9,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -40,7 +43,10 @@ enum class Window
     Help,
     About,
     Hidden,
-    Licence
+    Licence,
+    Series,
+    // Its guide in large type, also at the smallest size the window takes.
+    SeriesPass
 };
 
 QString nameOf(const QWidget *widget)
@@ -203,6 +209,8 @@ void TestTextFit::windowFits_data()
     QTest::newRow("About") << int(Window::About);
     QTest::newRow("hidden dialog") << int(Window::Hidden);
     QTest::newRow("licence window") << int(Window::Licence);
+    QTest::newRow("series window") << int(Window::Series);
+    QTest::newRow("series window during a pass") << int(Window::SeriesPass);
 }
 
 void TestTextFit::windowFits()
@@ -231,6 +239,8 @@ void TestTextFit::windowFits()
         modal->close();
     };
     ModalDialogs dialogs;
+    // No card of the machine's is looked at, let alone written.
+    FakeCards cards;
     switch (Window(window)) {
     case Window::Main:
         shown = &main;
@@ -272,6 +282,22 @@ void TestTextFit::windowFits()
         });
         main.s_about();
         break;
+    case Window::Series:
+    case Window::SeriesPass:
+        main.findChild<QAction *>(QStringLiteral("actionSeries"))->trigger();
+        shown = main.seriesWindow();
+        if (Window(window) == Window::SeriesPass) {
+            main.seriesWindow()->s_writeCards();
+            QVERIFY(main.seriesWindow()
+                        ->findChild<QLabel *>(QStringLiteral("labelPassGuide"))
+                        ->isVisible());
+        }
+        break;
+    }
+    if (shown && Window(window) == Window::SeriesPass) {
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        QTRY_VERIFY2(problemsOf(shown).isEmpty(), qPrintable(problemsOf(shown).join('\n')));
+        shown->resize(shown->minimumSizeHint());
     }
     if (shown) {
         QVERIFY(QTest::qWaitForWindowExposed(shown));
