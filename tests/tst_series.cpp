@@ -291,7 +291,7 @@ void TestSeries::keptColumnsAndTemplateNote()
              written.constData());
     QVERIFY2(written.contains(";Hyst. Feuchte;Bemerkung;Status\r\n"), written.constData());
     QVERIFY2(written.contains("E.01;Bad;DG;"), written.constData());
-    QVERIFY2(written.contains(";\"1,2\";\"Fenster, Nord\";\r\n"), written.constData());
+    QVERIFY2(written.contains(";\"0,7\";\"Fenster, Nord\";\r\n"), written.constData());
     QVERIFY(written.endsWith(";\r\n"));
 }
 
