@@ -5,7 +5,10 @@
 #include "series/seriescsv.h"
 #include "series/seriestable.h"
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 
 namespace {
 
@@ -90,6 +93,7 @@ private slots:
     void changeLines();
     void rowLimit();
     void fileSizeLimit();
+    void spreadsheetRoundTrip();
     void utf8Validity_data();
     void utf8Validity();
     void windows1252();
@@ -860,6 +864,89 @@ void TestSeriesTable::fileSizeLimit()
     const SeriesFile read = readSeriesFile(path, templateRow(), &status);
     QVERIFY(status.ok());
     QCOMPARE(read.error, QStringLiteral("Groß.csv: größer als 16 MB – wird nicht geöffnet"));
+}
+
+// Through a real spreadsheet program and back: imported with the separators
+// its import dialog ticks by default (tab, comma, semicolon; the quote as
+// text delimiter; UTF-8; from line 1), saved as it saves CSV with ";".
+void TestSeriesTable::spreadsheetRoundTrip()
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        QSKIP("no spreadsheet program here (soffice, from libreoffice-calc)");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+
+    LoggerSettings bath;
+    bath.name = QStringLiteral("Bad, oben; \"links\"");
+    bath.place = QStringLiteral("OG");
+    bath.hours = 0;
+    bath.minutes = 15;
+    bath.minTemp = -5;
+    bath.hystTemp = 25;
+    bath.hystHumid = 3;
+    LoggerSettings cellar = templateRow();
+    cellar.hours = 2;
+    cellar.seconds = 0;
+    SeriesExtraColumns extra;
+    extra.titles = QStringList{QStringLiteral("Bemerkung, intern")};
+    extra.cells = {QStringList{QStringLiteral("1,5 m hinter der Tür")}, QStringList{QString()}};
+    for (int column = 0; column < SeriesColumnCount; ++column)
+        extra.layout << column;
+    extra.layout.insert(1, SeriesColumnCount);
+    const QStringList status{QStringLiteral("geschrieben 04.01.2025 10:42 (Start 04.01.2025 10:42, "
+                                            "#0a1b2c3d)"),
+                             QString()};
+    const QByteArray bytes = writeSeriesCsv({bath, cellar}, status, extra);
+    const QString source = folder.filePath(QStringLiteral("Haus.csv"));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    file.close();
+
+    // A profile of its own, never the user's; the German locale reads the
+    // decimal commas and times as a German user's program does.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), folder.filePath(QStringLiteral("home")));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+    const QString profile =
+        QStringLiteral("-env:UserInstallation=") +
+        QUrl::fromLocalFile(folder.filePath(QStringLiteral("profile"))).toString();
+    auto convert = [&](const QStringList &arguments) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(office, QStringList{profile, QStringLiteral("--headless")} + arguments);
+        if (!process.waitForFinished(180000)) {
+            process.kill();
+            process.waitForFinished();
+            return QByteArray("timed out");
+        }
+        return process.exitCode() == 0 ? QByteArray() : process.readAll();
+    };
+    QByteArray failed =
+        convert({QStringLiteral("--infilter=Text - txt - csv (StarCalc):9/44/59,34,76,1"),
+                 QStringLiteral("--convert-to"), QStringLiteral("ods"), QStringLiteral("--outdir"),
+                 folder.filePath(QStringLiteral("ods")), source});
+    QVERIFY2(failed.isEmpty(), failed.constData());
+    failed = convert({QStringLiteral("--convert-to"),
+                      QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1"),
+                      QStringLiteral("--outdir"), folder.filePath(QStringLiteral("back")),
+                      folder.filePath(QStringLiteral("ods/Haus.ods"))});
+    QVERIFY2(failed.isEmpty(), failed.constData());
+
+    FileStatus read;
+    const SeriesFile before = readSeriesCsv(bytes, QStringLiteral("Haus.csv"), templateRow());
+    const SeriesFile after =
+        readSeriesFile(folder.filePath(QStringLiteral("back/Haus.csv")), templateRow(), &read);
+    QVERIFY(read.ok());
+    QVERIFY2(after.ok(), qPrintable(after.error));
+    QCOMPARE(rowTexts(after.rows), rowTexts(before.rows));
+    QCOMPARE(after.status, before.status);
+    QCOMPARE(after.extra.titles, before.extra.titles);
+    QCOMPARE(after.extra.cells, before.extra.cells);
+    QCOMPARE(after.extra.layout, before.extra.layout);
 }
 
 void TestSeriesTable::utf8Validity_data()
