@@ -51,7 +51,10 @@ void PresetMenu::saveForm()
     if (store->contains(name) && !askYes(parentWidget(), tr("Vorlagen"),
                                          tr("Die Vorlage „%1“ gibt es schon. Ersetzen?").arg(name)))
         return;
-    store->save(name, form());
+    QString error;
+    if (!store->save(name, form(), &error))
+        showMessage(parentWidget(), QMessageBox::Warning, tr("Vorlagen"), error,
+                    {standardButton(QMessageBox::Ok)}, 0, 0);
 }
 
 void PresetMenu::applyPreset(const QString &name)

@@ -4,6 +4,7 @@
 #include "params/filewrite.h"
 #include "params/parameterfile.h"
 #include "params/recordvalues.h"
+#include "params/scratchfile.h"
 #include "report/reportpages.h"
 #include "series/seriescsv.h"
 #include "series/seriesdocument.h"
@@ -15,6 +16,10 @@
 
 #include <cstdio>
 #include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -29,11 +34,15 @@ QString usage()
         "                Serie (*.csv) im Fenster\n"
         "  --protokoll   schreibt das Protokoll einer Serie als PDF: zuerst eine\n"
         "                Übersicht aller Zeilen, dann eine Seite je Zeile, ohne\n"
-        "                ein Fenster zu öffnen\n"
+        "                ein Fenster zu öffnen. Auf der Standardfehlerausgabe\n"
+        "                nennt es die Spalten, die aus der Vorlage kommen, und\n"
+        "                jede Zelle, die die Regeln angepasst haben, mit altem\n"
+        "                und neuem Wert\n"
         "  --help        zeigt diese Hilfe\n"
         "\n"
         "Rückgabewert von --protokoll: 0 geschrieben, 1 Serie nicht lesbar,\n"
-        "2 PDF nicht schreibbar, 3 falsche Argumente.\n");
+        "2 PDF nicht schreibbar, 3 falsche Argumente (auch: das PDF wäre die\n"
+        "Serie selbst).\n");
 }
 
 void print(std::FILE *stream, const QString &text)
@@ -43,8 +52,41 @@ void print(std::FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
+QString shownPath(const QString &path)
+{
+    return oneLineFileName(QDir::toNativeSeparators(path));
+}
+
+// Whether writing `target` would replace `source`: the same name, a link
+// to it or another name of the same file.
+bool sameFile(const QString &source, const QString &target)
+{
+    if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
+        return true;
+#ifdef Q_OS_UNIX
+    struct stat first;
+    struct stat second;
+    return ::stat(QFile::encodeName(source).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(target).constData(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+#else
+    const QString canonical = QFileInfo(source).canonicalFilePath();
+    return !canonical.isEmpty() &&
+           canonical.compare(QFileInfo(target).canonicalFilePath(), Qt::CaseInsensitive) == 0;
+#endif
+}
+
 int writeProtocol(const QString &seriesFile, const QString &pdfFile)
 {
+    if (sameFile(seriesFile, pdfFile)) {
+        print(stderr, QCoreApplication::translate("ProtocolCommand",
+                                                  "%1: ist die Serie selbst – das Protokoll "
+                                                  "würde sie ersetzen; bitte ein anderes Ziel "
+                                                  "angeben\n")
+                          .arg(shownPath(pdfFile)));
+        return 3;
+    }
+
     // The form kept in the settings gives the missing columns and the clock
     // correction; only read, never written.
     WindowSettings defaults;
@@ -58,6 +100,13 @@ int writeProtocol(const QString &seriesFile, const QString &pdfFile)
         print(stderr, series.error + QLatin1Char('\n'));
         return 1;
     }
+    // What the series window would say and show on opening the file.
+    const QString missing = missingColumnsNote(series.missingColumns);
+    if (!missing.isEmpty())
+        print(stderr, oneLineFileName(QFileInfo(seriesFile).fileName()) + QStringLiteral(": ") +
+                          missing + QLatin1Char('\n'));
+    for (const QString &change : series.changes)
+        print(stderr, change + QLatin1Char('\n'));
     Report::Protocol protocol;
     protocol.name = QFileInfo(seriesFile).fileName();
     protocol.printedOn = QDate::currentDate();
@@ -71,8 +120,7 @@ int writeProtocol(const QString &seriesFile, const QString &pdfFile)
         protocol.rows.append(protocolRowOf(document.row(row)));
     status = writeReportPdf(pdfFile, Report::protocolSheets(protocol), protocol.name);
     if (!status.ok()) {
-        print(stderr, QStringLiteral("%1: %2\n")
-                          .arg(QDir::toNativeSeparators(pdfFile), failureReason(status)));
+        print(stderr, QStringLiteral("%1: %2\n").arg(shownPath(pdfFile), failureReason(status)));
         return 2;
     }
     return 0;
@@ -101,5 +149,6 @@ int runWindowlessCommand(int argc, char *argv[])
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     int toolkitArgc = 1;
     QApplication app(toolkitArgc, argv);
+    removeScratchOnSignals();
     return writeProtocol(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]));
 }

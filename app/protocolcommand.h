@@ -6,8 +6,8 @@
 // run without a display and never touch the settings file.
 
 // The exit status when `argv` asks for one of them (0 written, 1 a series
-// it cannot read, 2 a PDF it cannot write, 3 wrong arguments), -1 when the
-// program is to start its windows.
+// it cannot read, 2 a PDF it cannot write, 3 wrong arguments or a PDF that
+// would replace the series), -1 when the program is to start its windows.
 int runWindowlessCommand(int argc, char *argv[]);
 
 #endif

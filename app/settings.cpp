@@ -112,8 +112,24 @@ void MainWindow::writeSettings()
 
     // The form may hold edits that exist nowhere else.
     const QString file = settingsFilePath();
+    QStringList notKept;
     const FileStatus status =
-        storeSettings(file, storedValues(settings), dropped, presets->removedNames());
+        storeSettings(file, storedValues(settings), dropped, presets->removedNames(), &notKept);
+    if (status.ok() && !notKept.isEmpty()) {
+        // Everything else is stored; the names may be many, the box names a few.
+        constexpr int Named = 10;
+        QStringList named = notKept.mid(0, Named);
+        if (notKept.size() > Named)
+            named.append(tr("und %1 weitere").arg(notKept.size() - Named));
+        showMessage(this, QMessageBox::Warning, tr("Vorlagen"),
+                    tr("Die Einstellungen sind gespeichert, %1 Vorlagen aber nicht (höchstens %2 "
+                       "Vorlagen, Namen bis %3 Zeichen): %4")
+                        .arg(notKept.size())
+                        .arg(MaxPresets)
+                        .arg(MaxPresetNameLength)
+                        .arg(named.join(QStringLiteral(", "))),
+                    {standardButton(QMessageBox::Ok)}, 0, 0, notKept.join(QLatin1Char('\n')));
+    }
     if (!status.ok()) {
         QString details = failureReason(status);
         showMessage(this, QMessageBox::Warning, tr("Fehler"),

@@ -121,8 +121,12 @@ QStringList mergedRecentFiles(const QStringList &own, const QStringList &dropped
 }
 
 FileStatus storeSettings(const QString &path, const SettingsValues &values,
-                         const QStringList &droppedRecent, const QStringList &droppedPresets)
+                         const QStringList &droppedRecent, const QStringList &droppedPresets,
+                         QStringList *presetsNotKept)
 {
+    QStringList ignored;
+    QStringList &notKept = presetsNotKept ? *presetsNotKept : ignored;
+    notKept.clear();
     const QFileInfo info(path);
     errno = 0;
     if (!QDir().mkpath(info.absolutePath())) {
@@ -165,8 +169,9 @@ FileStatus storeSettings(const QString &path, const SettingsValues &values,
             value.second = mergedRecentFiles(value.second.toStringList(), droppedRecent,
                                              found.value(recentKey).toStringList());
         else if (value.first == presetsKey)
-            value.second = mergedPresets(value.second.toStringList(), droppedPresets,
-                                         found.value(presetsKey).toStringList());
+            value.second = keptPresets(mergedPresets(value.second.toStringList(), droppedPresets,
+                                                     found.value(presetsKey).toStringList()),
+                                       &notKept);
         keys.append(value.first);
         found.remove(value.first);
     }
@@ -176,6 +181,22 @@ FileStatus storeSettings(const QString &path, const SettingsValues &values,
     // Keys of newer versions are kept only as long as the file stays small.
     if (status.failure == FileFailure::TooLarge && !found.isEmpty())
         bytes = writtenIni(path, QVariantMap(), own, earlierSize, &status);
+    // Then presets from the end, so every other value is still stored: as
+    // many as the excess takes, the escaping allowed for, once more if short.
+    for (auto &value : own) {
+        if (value.first != presetsKey)
+            continue;
+        QStringList presets = value.second.toStringList();
+        while (status.failure == FileFailure::TooLarge && !presets.isEmpty()) {
+            qint64 excess = qMax<qint64>(1, status.size - MaxSettingsSize);
+            while (excess > 0 && !presets.isEmpty()) {
+                excess -= presets.last().size() + 1;
+                notKept.prepend(presetsFromStored({presets.takeLast()}).value(0).name);
+            }
+            value.second = presets;
+            bytes = writtenIni(path, QVariantMap(), own, earlierSize, &status);
+        }
+    }
     if (!status.ok())
         return status;
     if (!holdsEveryKeyOnce(bytes, keys))

@@ -45,10 +45,14 @@ QStringList mergedRecentFiles(const QStringList &own, const QStringList &dropped
 // copy that is checked, then put in place by the whole-file writer, so a
 // failure anywhere leaves the earlier file byte for byte. The folder is
 // created when missing; a found file that is not a regular file is never
-// opened and fails the store.
+// opened and fails the store. Of the merged presets only what
+// keptPresets keeps is stored, and where the file would still exceed
+// MaxSettingsSize, presets from the end are left out rather than anything
+// else; `presetsNotKept` receives their names.
 FileStatus storeSettings(const QString &path, const SettingsValues &values,
                          const QStringList &droppedRecent = QStringList(),
-                         const QStringList &droppedPresets = QStringList());
+                         const QStringList &droppedPresets = QStringList(),
+                         QStringList *presetsNotKept = nullptr);
 
 // Where the settings file lives, found without the settings store, whose
 // constructor already opens the file.

@@ -49,9 +49,10 @@ void PresetsDialogClass::renameSelected()
         this, tr("Vorlage umbenennen"), tr("Neuer Name:"), QLineEdit::Normal, from, &ok));
     if (!ok || to.isEmpty() || to == from)
         return;
-    if (!store->rename(from, to)) {
+    QString error;
+    if (!store->rename(from, to, &error)) {
         showMessage(this, QMessageBox::Warning, tr("Vorlagen"),
-                    tr("Die Vorlage „%1“ gibt es schon.").arg(to),
+                    error.isEmpty() ? tr("Die Vorlage „%1“ gibt es schon.").arg(to) : error,
                     {standardButton(QMessageBox::Ok)}, 0, 0);
         return;
     }

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the series reader. A file it takes is written
-// again and read back: the rows must come back exactly, every row must
-// already obey the form's rules, and a refusal must name its place.
+// again, with the columns the program doesn't know, and read back: the rows
+// and those columns must come back exactly, every row must already obey the
+// form's rules, and a refusal must name the file.
 #include "params/formlimits.h"
 #include "series/seriescsv.h"
 #include "series/seriestable.h"
@@ -49,10 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const SeriesFile read = readSeriesCsv(bytes, fileName, templateRow);
     if (!read.ok()) {
         check(read.rows.isEmpty() && read.corrections.isEmpty());
-        check(read.error.startsWith(fileName + QStringLiteral(": Zeile ")));
+        // A place, or what is wrong with the whole file: its text or its length.
+        check(read.error.startsWith(fileName + QStringLiteral(": ")));
         return 0;
     }
     check(read.corrections.size() == read.rows.size());
+    check(read.rows.size() <= MaxSeriesRows);
+    check(read.extra.cells.size() == read.rows.size());
+    for (const QStringList &cells : read.extra.cells)
+        check(cells.size() == read.extra.titles.size());
     QStringList status;
     for (const LoggerSettings &row : read.rows) {
         checkRow(row);
@@ -60,12 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         status << row.name + QStringLiteral(";\"\r\n");
     }
 
-    const QByteArray written = writeSeriesCsv(read.rows, status);
+    // The file's other columns and its order come back as they went out.
+    const QByteArray written = writeSeriesCsv(read.rows, status, read.extra);
     const SeriesFile again = readSeriesCsv(written, fileName, templateRow);
     check(again.ok());
     check(again.rows == read.rows);
+    check(again.missingColumns.isEmpty() && again.changes.isEmpty());
     for (const SeriesCorrections &corrections : again.corrections)
         check(corrections.isEmpty());
-    check(writeSeriesCsv(again.rows, status) == written);
+    check(writeSeriesCsv(again.rows, status, again.extra) == written);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "params/parameterset.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <cerrno>
 
@@ -123,6 +124,9 @@ QString failureReason(const FileStatus &status)
         return tr("Die Datei enthält nach dem Schreiben nicht die erwarteten Daten.");
     case FileFailure::LinkLoop:
         return tr("Die Verknüpfung verweist im Kreis auf sich selbst.");
+    case FileFailure::ScratchNoSpace:
+        return tr("Kein Platz im Ordner für Zwischendateien: %1")
+            .arg(QDir::toNativeSeparators(QDir::tempPath()));
     case FileFailure::Other:
         break;
     }

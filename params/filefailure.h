@@ -26,6 +26,9 @@ enum class FileFailure
     Unreadable,
     Mismatch, // written, but reads back different
     LinkLoop, // a chain of symbolic links that never ends in a file
+    // The folder for scratch files (the system's temporary folder) is full;
+    // the target's own disk may have room.
+    ScratchNoSpace,
     Other
 };
 

@@ -1,5 +1,7 @@
 #include "params/presets.h"
 
+#include <QCoreApplication>
+
 #include <cstddef>
 #include <cstring>
 
@@ -76,6 +78,26 @@ QString presetName(const QString &typed)
     return name.trimmed();
 }
 
+QString presetNameProblem(const QString &name)
+{
+    if (name.size() <= MaxPresetNameLength)
+        return QString();
+    return QCoreApplication::translate("Presets", "Der Name ist länger als %1 Zeichen.")
+        .arg(MaxPresetNameLength);
+}
+
+QStringList keptPresets(const QStringList &stored, QStringList *notKept)
+{
+    QVector<Preset> kept;
+    for (const Preset &preset : presetsFromStored(stored)) {
+        if (kept.size() < MaxPresets && presetNameProblem(preset.name).isEmpty())
+            kept.append(preset);
+        else
+            notKept->append(preset.name);
+    }
+    return storedPresets(kept);
+}
+
 void PresetStore::setStored(const QStringList &stored)
 {
     presets = presetsFromStored(stored);
@@ -114,21 +136,38 @@ bool PresetStore::find(const QString &name, ParameterSet *record) const
     return true;
 }
 
-void PresetStore::save(const QString &name, const ParameterSet &record)
+bool PresetStore::save(const QString &name, const ParameterSet &record, QString *error)
 {
     const int index = indexOf(name);
+    QString problem = presetNameProblem(name);
+    if (problem.isEmpty() && index < 0 && presets.size() >= MaxPresets)
+        problem = QCoreApplication::translate("Presets",
+                                              "Es können höchstens %1 Vorlagen gespeichert werden.")
+                      .arg(MaxPresets);
+    if (!problem.isEmpty()) {
+        if (error)
+            *error = problem;
+        return false;
+    }
     if (index >= 0)
         presets[index].record = record;
     else
         presets.append({name, record});
     emit changed();
+    return true;
 }
 
-bool PresetStore::rename(const QString &from, const QString &to)
+bool PresetStore::rename(const QString &from, const QString &to, QString *error)
 {
     const int index = indexOf(from);
     if (index < 0 || (to != from && contains(to)))
         return false;
+    const QString problem = presetNameProblem(to);
+    if (!problem.isEmpty()) {
+        if (error)
+            *error = problem;
+        return false;
+    }
     presets[index].name = to;
     emit changed();
     return true;

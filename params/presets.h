@@ -36,6 +36,15 @@ ParameterSet withPreset(const ParameterSet &form, const ParameterSet &preset);
 // A name as a preset keeps it: without tabs and line breaks, trimmed.
 QString presetName(const QString &typed);
 
+// Far more than kinds of room; few enough for a menu and the settings file.
+constexpr int MaxPresets = 1000;
+constexpr int MaxPresetNameLength = 100;
+// "Der Name ist länger als 100 Zeichen."; empty for a name that fits.
+QString presetNameProblem(const QString &name);
+// What the settings keep of a stored list: the first MaxPresets entries
+// whose names fit. `notKept` receives the names of the others.
+QStringList keptPresets(const QStringList &stored, QStringList *notKept);
+
 class PresetStore : public QObject
 {
     Q_OBJECT
@@ -52,9 +61,12 @@ public:
     bool find(const QString &name, ParameterSet *record) const;
 
     // Replaces a preset of the same name in its place, else adds it last.
-    void save(const QString &name, const ParameterSet &record);
-    // False when `to` is taken by another preset.
-    bool rename(const QString &from, const QString &to);
+    // False, with `error` saying why, for a name too long or one preset
+    // more than MaxPresets.
+    bool save(const QString &name, const ParameterSet &record, QString *error = nullptr);
+    // False when `to` is taken by another preset or too long (then `error`
+    // says so).
+    bool rename(const QString &from, const QString &to, QString *error = nullptr);
     void remove(const QString &name);
     // Names at setStored that are gone now, by removing or renaming.
     QStringList removedNames() const;

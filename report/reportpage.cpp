@@ -3,6 +3,7 @@
 #include "report/reportpages.h"
 
 #include "params/filewrite.h"
+#include "params/scratchfile.h"
 #include "programversion.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -141,8 +143,18 @@ FileStatus writeReportPdf(const QString &target, const QVector<QVector<Report::I
     errno = 0;
     QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/.klimora-XXXXXX"));
     if (!scratch.isValid())
-        return fileFailed(failureFromErrno(errno, false));
+        return fileFailed(errno == ENOSPC ? FileFailure::ScratchNoSpace
+                                          : failureFromErrno(errno, false));
     const QString draft = scratch.filePath(QStringLiteral("protokoll.pdf"));
+    const ScratchFileGuard guard(draft, scratch.path());
+    // The printer says nothing of a short write: a draft cut off where the
+    // folder has no room left is told by the room, while the draft is there.
+    const auto cutOff = [&scratch] {
+        constexpr qint64 Room = 1024 * 1024;
+        return fileFailed(QStorageInfo(scratch.path()).bytesAvailable() < Room
+                              ? FileFailure::ScratchNoSpace
+                              : FileFailure::Mismatch);
+    };
     {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -151,13 +163,13 @@ FileStatus writeReportPdf(const QString &target, const QVector<QVector<Report::I
         printer.setCreator(QString::fromLatin1(Program::Title));
         printer.setOutputFileName(draft);
         if (!printReportSheets(&printer, sheets) || printer.printerState() == QPrinter::Error)
-            return fileFailed(FileFailure::Mismatch);
+            return cutOff();
     }
     FileStatus status;
     const QByteArray bytes = readRegularFile(draft, MaxReportPdfSize, &status);
     if (!status.ok())
         return status;
     if (!Report::isCompletePdf(bytes))
-        return fileFailed(FileFailure::Mismatch);
+        return cutOff();
     return Report::writePdfFile(target, bytes);
 }

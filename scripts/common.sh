@@ -30,6 +30,8 @@ TEST_PACKAGES=(
     cups cups-client cups-filters printer-driver-cups-pdf ghostscript
     "${QT6_PACKAGES[@]}"
     dbus-daemon procps
+    # The series' round trip through a real spreadsheet (tst_seriestable).
+    libreoffice-calc
 )
 
 # missing_packages PACKAGE...

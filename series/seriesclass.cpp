@@ -189,9 +189,21 @@ void SeriesClass::cellEdited(int row, SeriesColumn column, const QString &error)
     }
 }
 
+bool SeriesClass::roomForRows(int count)
+{
+    if (seriesRowsFit(doc->rowCount(), count))
+        return true;
+    const QString &path = doc->filePath();
+    showMessage(
+        this, QMessageBox::Warning, tr("Serie"),
+        tooManyRowsText(path.isEmpty() ? tr("Serie") : oneLineFileName(QFileInfo(path).fileName())),
+        {standardButton(QMessageBox::Ok)}, 0, 0);
+    return false;
+}
+
 void SeriesClass::addRowFrom(const LoggerSettings &row)
 {
-    if (pass->isRunning())
+    if (pass->isRunning() || !roomForRows(1))
         return;
     const int at = currentRow() + 1;
     doc->insertRows(at, {row});
@@ -286,23 +298,28 @@ bool SeriesClass::openFile(const QString &file)
         return false;
     }
     const int column = ui.tableSeries->currentIndex().column();
-    doc->replaceAll(read.rows, read.corrections, QFileInfo(file).absoluteFilePath(), read.status);
+    doc->replaceAll(read.rows, read.corrections, QFileInfo(file).absoluteFilePath(), read.status,
+                    read.extra);
     selectRow(0, qMax(0, column));
     const QString &path = doc->filePath();
     const int corrected = doc->correctionCount();
-    statusBar()->showMessage(corrected == 0
-                                 ? tr("Geöffnet: %1").arg(QDir::toNativeSeparators(path))
-                                 : tr("Geöffnet: %1 – %2 Werte angepasst (siehe Tooltips)")
-                                       .arg(QDir::toNativeSeparators(path))
-                                       .arg(corrected),
-                             10000);
+    QString opened = corrected == 0 ? tr("Geöffnet: %1").arg(QDir::toNativeSeparators(path))
+                                    : tr("Geöffnet: %1 – %2 Werte angepasst (siehe Tooltips)")
+                                          .arg(QDir::toNativeSeparators(path))
+                                          .arg(corrected);
+    // Values nobody typed for this house: said, and left in view longer.
+    const QString missing = missingColumnsNote(read.missingColumns);
+    if (!missing.isEmpty())
+        opened += QStringLiteral(" – ") + missing;
+    statusBar()->showMessage(opened, missing.isEmpty() ? 10000 : 60000);
     return true;
 }
 
 bool SeriesClass::writeTo(const QString &target)
 {
-    const FileStatus status =
-        writeWholeFile(target, writeSeriesCsv(doc->settings(), doc->statusTexts()), InPlace::Never);
+    const FileStatus status = writeWholeFile(
+        target, writeSeriesCsv(doc->settings(), doc->statusTexts(), doc->extraColumns()),
+        InPlace::Never);
     if (!status.ok()) {
         showFileError(this, tr("Fehler beim Schreiben der Datei !"), target, status);
         return false;

@@ -82,6 +82,8 @@ private:
     // One row from the main form's values, no file.
     void startSeries();
     void addRowFrom(const LoggerSettings &row);
+    // Whether `count` more rows fit the series; says why not.
+    bool roomForRows(int count);
     // `column` < 0: the current cell's column.
     void selectRow(int row, int column = -1);
     int currentRow() const;

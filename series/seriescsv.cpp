@@ -64,7 +64,11 @@ public:
         OpenQuote // the last field of `record` begins with a quote never closed
     };
 
-    explicit Scanner(const QString &text) : text(text) {}
+    // From `start`, which is on line `line` of the file.
+    Scanner(const QString &text, QChar separator, int start, int line)
+        : text(text), separator(separator), pos(start), line(line)
+    {
+    }
 
     Result next(CsvRecord *record)
     {
@@ -82,13 +86,13 @@ public:
             }
             // Unquoted, or what follows a closing quote: taken as it stands.
             const int start = pos;
-            while (pos < text.size() && text[pos] != QLatin1Char(Separator) &&
-                   text[pos] != QLatin1Char('\n') && text[pos] != QLatin1Char('\r'))
+            while (pos < text.size() && text[pos] != separator && text[pos] != QLatin1Char('\n') &&
+                   text[pos] != QLatin1Char('\r'))
                 ++pos;
             field.text.append(text.constData() + start, pos - start);
             record->fields.append(field);
             record->lastLine = line;
-            if (pos < text.size() && text[pos] == QLatin1Char(Separator)) {
+            if (pos < text.size() && text[pos] == separator) {
                 ++pos;
                 continue;
             }
@@ -133,25 +137,37 @@ private:
     }
 
     const QString &text;
-    int pos = 0;
-    int line = 1;
+    const QChar separator;
+    int pos;
+    int line;
 };
 
-QString refusal(const QString &fileName, int line, int column, const QString &name,
+// "Zeile 3 (Dateizeile 5), Spalte 4 („min. Temp.“)": the record as a
+// spreadsheet numbers it, the file's line where a line break in a cell
+// makes the two differ; no column where `column` is 0.
+QString place(const QString &fileName, int record, int line, int column, const QString &name)
+{
+    QString text = tr("%1: Zeile %2").arg(fileName, QString::number(record));
+    if (line != record)
+        text += tr(" (Dateizeile %1)").arg(line);
+    if (column > 0)
+        text += tr(", Spalte %1").arg(column);
+    if (!name.isEmpty())
+        text += QStringLiteral(" („%1“)").arg(name);
+    return text;
+}
+
+QString refusal(const QString &fileName, int record, int line, int column, const QString &name,
                 const QString &reason)
 {
-    if (name.isEmpty())
-        return tr("%1: Zeile %2, Spalte %3: %4")
-            .arg(fileName, QString::number(line), QString::number(column), reason);
-    return tr("%1: Zeile %2, Spalte %3 („%4“): %5")
-        .arg(fileName, QString::number(line), QString::number(column), name, reason);
+    return place(fileName, record, line, column, name) + QStringLiteral(": ") + reason;
 }
 
 QString csvField(const QString &text)
 {
     for (const QChar c : text) {
-        if (c == QLatin1Char(Separator) || c == QLatin1Char('"') || c == QLatin1Char('\r') ||
-            c == QLatin1Char('\n')) {
+        if (c == QLatin1Char(Separator) || c == QLatin1Char(',') || c == QLatin1Char('"') ||
+            c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             QString quoted = text;
             quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
             return QLatin1Char('"') + quoted + QLatin1Char('"');
@@ -160,9 +176,96 @@ QString csvField(const QString &text)
     return text;
 }
 
+// A header cell as it is matched: composed, blanks and case aside, without
+// a unit in parentheses or brackets after it and without a final period.
+QString titleKey(const QString &title)
+{
+    QString key = title.normalized(QString::NormalizationForm_C).simplified();
+    for (const auto &brackets : {qMakePair(QLatin1Char('('), QLatin1Char(')')),
+                                 qMakePair(QLatin1Char('['), QLatin1Char(']'))}) {
+        if (!key.endsWith(brackets.second))
+            continue;
+        const int open = key.lastIndexOf(brackets.first);
+        if (open > 0) {
+            key = key.left(open).trimmed();
+            break;
+        }
+    }
+    if (key.endsWith(QLatin1Char('.')))
+        key.chop(1);
+    return key.trimmed().toCaseFolded();
+}
+
+// A cell's text as a line of the protocol command quotes it.
+QString oneLine(const QString &text)
+{
+    QString shown = text.trimmed();
+    for (QChar &c : shown) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    }
+    return shown;
+}
+
+// A first line "sep=;" as spreadsheets write it: the separator, and where
+// the records begin.
+bool separatorLine(const QString &text, QChar *separator, int *next)
+{
+    if (!text.startsWith(QLatin1String("sep="), Qt::CaseInsensitive) || text.size() < 5)
+        return false;
+    const QChar c = text[4];
+    if (c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+        return false;
+    int pos = 5;
+    while (pos < text.size() && (text[pos] == QLatin1Char(' ') || text[pos] == QLatin1Char('\t')))
+        ++pos;
+    if (pos < text.size() && text[pos] == QLatin1Char('\r'))
+        ++pos;
+    if (pos < text.size() && text[pos] == QLatin1Char('\n'))
+        ++pos;
+    else if (pos < text.size() && text[pos - 1] != QLatin1Char('\r'))
+        return false;
+    *separator = c;
+    *next = pos;
+    return true;
+}
+
+// UTF-16 after its mark, in the byte order the mark gives; false on an odd
+// length or a lone surrogate, with `at` the byte offset of the fault.
+bool fromUtf16(const QByteArray &bytes, bool bigEndian, QString *text, int *at)
+{
+    if (bytes.size() % 2 != 0) {
+        *at = bytes.size() - 1;
+        return false;
+    }
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+    QString result(bytes.size() / 2, Qt::Uninitialized);
+    QChar *out = result.data();
+    bool highPending = false;
+    for (int i = 0; i < bytes.size(); i += 2) {
+        const char16_t unit =
+            bigEndian ? char16_t(data[i] << 8 | data[i + 1]) : char16_t(data[i + 1] << 8 | data[i]);
+        const bool high = unit >= 0xD800 && unit < 0xDC00;
+        const bool low = unit >= 0xDC00 && unit < 0xE000;
+        if ((low && !highPending) || (highPending && !low)) {
+            *at = i;
+            return false;
+        }
+        highPending = high;
+        *out++ = QChar(unit);
+    }
+    if (highPending) {
+        *at = bytes.size() - 2;
+        return false;
+    }
+    *text = result;
+    return true;
+}
+
 } // namespace
 
-bool isValidUtf8(const QByteArray &bytes)
+// The offset of the first byte that is no part of valid UTF-8, -1 for none.
+static int utf8FaultAt(const QByteArray &bytes)
 {
     const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
     const int size = bytes.size();
@@ -193,19 +296,24 @@ bool isValidUtf8(const QByteArray &bytes)
             else if (lead == 0xF4)
                 high = 0x8F;
         } else {
-            return false;
+            return i;
         }
         if (i + follow >= size)
-            return false;
+            return i;
         if (data[i + 1] < low || data[i + 1] > high)
-            return false;
+            return i;
         for (int k = 2; k <= follow; ++k) {
             if (data[i + k] < 0x80 || data[i + k] > 0xBF)
-                return false;
+                return i;
         }
         i += follow + 1;
     }
-    return true;
+    return -1;
+}
+
+bool isValidUtf8(const QByteArray &bytes)
+{
+    return utf8FaultAt(bytes) < 0;
 }
 
 QString fromWindows1252(const QByteArray &bytes)
@@ -217,63 +325,131 @@ QString fromWindows1252(const QByteArray &bytes)
     return text;
 }
 
-QString decodeSpreadsheetText(const QByteArray &bytes)
+QString decodeSpreadsheetText(const QByteArray &bytes, QString *problem)
 {
-    if (bytes.startsWith(ByteOrderMark))
-        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
-    // Given its length, so a zero byte does not end the text.
+    QString ignored;
+    QString &why = problem ? *problem : ignored;
+    why.clear();
+    if (bytes.startsWith(ByteOrderMark)) {
+        const QByteArray rest = bytes.mid(3);
+        const int fault = utf8FaultAt(rest);
+        if (fault >= 0) {
+            why = tr("die Datei beginnt mit der Kennung für UTF-8, ist aber kein gültiges UTF-8 "
+                     "(Byte %1)")
+                      .arg(fault + 4);
+            return QString();
+        }
+        // Given its length, so a zero byte does not end the text.
+        return QString::fromUtf8(rest.constData(), rest.size());
+    }
+    const bool littleEndian = bytes.startsWith("\xFF\xFE");
+    if (littleEndian || bytes.startsWith("\xFE\xFF")) {
+        if (littleEndian && bytes.startsWith(QByteArray("\xFF\xFE\0\0", 4))) {
+            why = tr("die Datei ist UTF-32, bitte als UTF-8 oder UTF-16 speichern");
+            return QString();
+        }
+        QString text;
+        int fault = 0;
+        if (!fromUtf16(bytes.mid(2), !littleEndian, &text, &fault)) {
+            why = tr("die Datei beginnt mit der Kennung für UTF-16, ist aber kein gültiges "
+                     "UTF-16 (Byte %1)")
+                      .arg(fault + 3);
+            return QString();
+        }
+        return text;
+    }
+    // Text a spreadsheet writes holds no zero byte; UTF-16 without its mark does.
+    const int zero = bytes.indexOf('\0');
+    if (zero >= 0) {
+        why = tr("die Datei enthält Nullbytes (Byte %1) – UTF-16 ohne Kennung? Bitte als UTF-8 "
+                 "speichern")
+                  .arg(zero + 1);
+        return QString();
+    }
     if (isValidUtf8(bytes))
         return QString::fromUtf8(bytes.constData(), bytes.size());
     return fromWindows1252(bytes);
+}
+
+QString missingColumnsNote(const QStringList &missingColumns)
+{
+    if (missingColumns.isEmpty())
+        return QString();
+    return tr("Nicht in der Datei, aus der Vorlage: %1")
+        .arg(missingColumns.join(QStringLiteral(", ")));
+}
+
+QString oneLineFileName(const QString &fileName)
+{
+    QString shown = fileName;
+    shown.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    shown.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return shown;
 }
 
 SeriesFile readSeriesCsv(const QByteArray &bytes, const QString &fileName,
                          const LoggerSettings &templateRow)
 {
     SeriesFile result;
-    const QString text = decodeSpreadsheetText(bytes);
-    Scanner scanner(text);
+    const QString shownName = oneLineFileName(fileName);
+    QString problem;
+    const QString text = decodeSpreadsheetText(bytes, &problem);
+    if (!problem.isEmpty()) {
+        result.error = shownName + QStringLiteral(": ") + problem;
+        return result;
+    }
+    QChar separator = QLatin1Char(Separator);
+    int start = 0;
+    int firstLine = 1;
+    if (separatorLine(text, &separator, &start))
+        firstLine = 2;
+    Scanner scanner(text, separator, start, firstLine);
     CsvRecord record;
+    int recordNumber = 0; // as a spreadsheet numbers its rows
 
     auto refuse = [&](int line, int column, const QString &name, const QString &reason) {
-        result.rows.clear();
-        result.corrections.clear();
-        result.status.clear();
-        result.error = refusal(fileName, line, column, name, reason);
+        const QString error = refusal(shownName, recordNumber, line, column, name, reason);
+        result = SeriesFile();
+        result.error = error;
         return result;
     };
 
     // The header: the first line that is not blank.
     Scanner::Result scanned;
-    while ((scanned = scanner.next(&record)) == Scanner::Read && record.blank()) {
+    while ((scanned = scanner.next(&record)) != Scanner::End) {
+        ++recordNumber;
+        if (scanned == Scanner::OpenQuote || !record.blank())
+            break;
     }
     if (scanned == Scanner::OpenQuote)
         return refuse(record.fields.last().line, record.fields.size(), QString(),
                       tr("Anführungszeichen wird nicht geschlossen"));
-    if (scanned == Scanner::End)
-        return refuse(1, 1, seriesColumnTitle(SeriesColumn::Name), tr("die Datei ist leer"));
+    if (scanned == Scanner::End) {
+        recordNumber = 1;
+        return refuse(firstLine, 1, seriesColumnTitle(SeriesColumn::Name),
+                      tr("die Datei ist leer"));
+    }
 
     const QVector<CsvField> header = record.fields;
     int fileIndex[SeriesColumnCount];
     std::fill(std::begin(fileIndex), std::end(fileIndex), -1);
+    QVector<int> unknownIndex; // header positions of the columns the program doesn't know
     for (int index = 0; index < header.size(); ++index) {
-        const QString title = header[index].text.trimmed();
-        for (int column = 0; column < int(SeriesColumn::Status); ++column) {
-            if (title.compare(seriesColumnTitle(SeriesColumn(column)), Qt::CaseInsensitive) != 0)
-                continue;
-            if (fileIndex[column] >= 0)
-                return refuse(header[index].line, index + 1,
-                              seriesColumnTitle(SeriesColumn(column)),
-                              tr("steht zweimal in der Kopfzeile"));
-            fileIndex[column] = index;
+        const QString key = titleKey(header[index].text);
+        int matched = -1;
+        for (int column = 0; column < SeriesColumnCount; ++column) {
+            if (key == titleKey(seriesColumnTitle(SeriesColumn(column))))
+                matched = column;
         }
+        if (matched >= 0 && fileIndex[matched] >= 0 && matched != int(SeriesColumn::Status))
+            return refuse(header[index].line, index + 1, seriesColumnTitle(SeriesColumn(matched)),
+                          tr("steht zweimal in der Kopfzeile"));
+        if (matched >= 0 && fileIndex[matched] < 0)
+            fileIndex[matched] = index;
+        else
+            unknownIndex.append(index);
     }
-    int statusIndex = -1;
-    for (int index = header.size() - 1; index >= 0; --index) {
-        if (header[index].text.trimmed().compare(seriesColumnTitle(SeriesColumn::Status),
-                                                 Qt::CaseInsensitive) == 0)
-            statusIndex = index;
-    }
+    const int statusIndex = fileIndex[int(SeriesColumn::Status)];
     // Where the program itself puts the column, as no other place is known.
     for (const SeriesColumn required : {SeriesColumn::Name, SeriesColumn::Place}) {
         if (fileIndex[int(required)] < 0)
@@ -286,6 +462,8 @@ SeriesFile readSeriesCsv(const QByteArray &bytes, const QString &fileName,
     for (int column = 0; column < int(SeriesColumn::Status); ++column) {
         if (fileIndex[column] >= 0)
             present.append(SeriesColumn(column));
+        else
+            result.missingColumns.append(seriesColumnTitle(SeriesColumn(column)));
     }
     QVector<SeriesColumn> fileOrder = present;
     std::sort(fileOrder.begin(), fileOrder.end(), [&](SeriesColumn a, SeriesColumn b) {
@@ -301,10 +479,12 @@ SeriesFile readSeriesCsv(const QByteArray &bytes, const QString &fileName,
 
     LoggerSettings base = templateRow;
     correctSeriesRow(base);
+    QVector<QStringList> unknownCells;
     for (;;) {
         scanned = scanner.next(&record);
         if (scanned == Scanner::End)
             break;
+        ++recordNumber;
         if (scanned == Scanner::OpenQuote) {
             const int index = record.fields.size() - 1;
             return refuse(record.fields.last().line, index + 1, columnName(index),
@@ -312,50 +492,126 @@ SeriesFile readSeriesCsv(const QByteArray &bytes, const QString &fileName,
         }
         if (record.blank())
             continue;
-        auto cell = [&](SeriesColumn column) {
-            const int index = fileIndex[int(column)];
+        if (!seriesRowsFit(result.rows.size(), 1)) {
+            result = SeriesFile();
+            result.error = tooManyRowsText(shownName);
+            return result;
+        }
+        auto cell = [&](int index) {
             return index < record.fields.size() ? record.fields[index]
                                                 : CsvField{QString(), record.lastLine};
+        };
+        // Composed, so a name written decomposed keeps its umlauts.
+        auto cellText = [&](SeriesColumn column) {
+            return cell(fileIndex[int(column)]).text.normalized(QString::NormalizationForm_C);
         };
         QString reason;
         SeriesCorrections corrections;
         for (const SeriesColumn column : fileOrder) {
             LoggerSettings scratch = base;
-            const CsvField field = cell(column);
-            if (!setSeriesCell(scratch, column, field.text, &corrections, &reason))
-                return refuse(field.line, fileIndex[int(column)] + 1, seriesColumnTitle(column),
-                              reason);
+            if (!setSeriesCell(scratch, column, cellText(column), &corrections, &reason))
+                return refuse(cell(fileIndex[int(column)]).line, fileIndex[int(column)] + 1,
+                              seriesColumnTitle(column), reason);
         }
         LoggerSettings row = base;
         corrections.clear();
         for (const SeriesColumn column : present)
-            setSeriesCell(row, column, cell(column).text, &corrections, &reason);
+            setSeriesCell(row, column, cellText(column), &corrections, &reason);
+        for (const SeriesCorrection &correction : corrections) {
+            const int index = fileIndex[int(correction.column)];
+            const QString before =
+                index >= 0 ? oneLine(cell(index).text) : seriesCellText(base, correction.column);
+            result.changes.append(
+                place(shownName, recordNumber, index >= 0 ? cell(index).line : recordNumber,
+                      index + 1, seriesColumnTitle(correction.column)) +
+                QStringLiteral(": %1 → %2: %3")
+                    .arg(before, seriesCellText(row, correction.column), correction.rule));
+        }
         result.rows.append(row);
         result.corrections.append(corrections);
-        result.status.append(statusIndex >= 0 && statusIndex < record.fields.size()
-                                 ? record.fields[statusIndex].text
-                                 : QString());
+        result.status.append(statusIndex >= 0 ? cell(statusIndex).text : QString());
+        QStringList unknown;
+        for (const int index : unknownIndex)
+            unknown.append(cell(index).text);
+        unknownCells.append(unknown);
     }
+
+    // What the file holds, in its order; a column without title or cells
+    // (a separator at the header's end) is none.
+    QVector<int> layout;
+    for (int index = 0; index < header.size(); ++index) {
+        const int unknown = unknownIndex.indexOf(index);
+        if (unknown < 0) {
+            for (int column = 0; column < SeriesColumnCount; ++column) {
+                if (fileIndex[column] == index)
+                    layout.append(column);
+            }
+            continue;
+        }
+        bool empty = header[index].text.trimmed().isEmpty();
+        for (int row = 0; empty && row < unknownCells.size(); ++row)
+            empty = unknownCells[row][unknown].trimmed().isEmpty();
+        if (empty)
+            continue;
+        layout.append(SeriesColumnCount + result.extra.titles.size());
+        result.extra.titles.append(header[index].text);
+        for (int row = 0; row < unknownCells.size(); ++row) {
+            if (result.extra.cells.size() <= row)
+                result.extra.cells.append(QStringList());
+            result.extra.cells[row].append(unknownCells[row][unknown]);
+        }
+    }
+    result.extra.cells.resize(unknownCells.size());
+    // A column the file lacks goes after its left neighbour of the program's.
+    for (int column = 1; column < int(SeriesColumn::Status); ++column) {
+        if (fileIndex[column] >= 0)
+            continue;
+        int at = 0;
+        for (int left = column - 1; left >= 0; --left) {
+            at = layout.indexOf(left);
+            if (at >= 0)
+                break;
+        }
+        layout.insert(at + 1, column);
+    }
+    if (statusIndex < 0)
+        layout.append(int(SeriesColumn::Status));
+    result.extra.layout = layout;
     return result;
 }
 
-QByteArray writeSeriesCsv(const QVector<LoggerSettings> &rows, const QStringList &status)
+QByteArray writeSeriesCsv(const QVector<LoggerSettings> &rows, const QStringList &status,
+                          const SeriesExtraColumns &extra)
 {
+    QVector<int> layout = extra.layout;
+    if (layout.isEmpty()) {
+        for (int column = 0; column < SeriesColumnCount; ++column)
+            layout.append(column);
+    }
     const QString lineEnd = QStringLiteral("\r\n");
     const QChar separator = QLatin1Char(Separator);
     QString text;
-    for (int column = 0; column < SeriesColumnCount; ++column) {
-        if (column > 0)
+    for (int at = 0; at < layout.size(); ++at) {
+        if (at > 0)
             text += separator;
-        text += csvField(seriesColumnTitle(SeriesColumn(column)));
+        const int column = layout[at];
+        text +=
+            csvField(column < SeriesColumnCount ? seriesColumnTitle(SeriesColumn(column))
+                                                : extra.titles.value(column - SeriesColumnCount));
     }
     text += lineEnd;
     for (int index = 0; index < rows.size(); ++index) {
-        for (int column = 0; column < int(SeriesColumn::Status); ++column) {
-            text += csvField(seriesCellText(rows[index], SeriesColumn(column)));
-            text += separator;
+        for (int at = 0; at < layout.size(); ++at) {
+            if (at > 0)
+                text += separator;
+            const int column = layout[at];
+            if (column == int(SeriesColumn::Status))
+                text += csvField(status.value(index));
+            else if (column < SeriesColumnCount)
+                text += csvField(seriesCellText(rows[index], SeriesColumn(column)));
+            else
+                text += csvField(extra.cells.value(index).value(column - SeriesColumnCount));
         }
-        text += csvField(status.value(index));
         text += lineEnd;
     }
     return QByteArray(ByteOrderMark) + text.toUtf8();
@@ -364,14 +620,20 @@ QByteArray writeSeriesCsv(const QVector<LoggerSettings> &rows, const QStringList
 SeriesFile readSeriesFile(const QString &path, const LoggerSettings &templateRow,
                           FileStatus *status)
 {
-    // A series is a small file; a spreadsheet of many thousand rows is not one.
-    constexpr qint64 MaxSeriesFileSize = 16 * 1024 * 1024;
+    const QString name = QFileInfo(path).fileName();
     const QByteArray bytes = readRegularFile(path, MaxSeriesFileSize, status);
-    if (!status->ok()) {
+    // A limit of the program, not of the disk.
+    if (status->failure == FileFailure::TooLarge) {
+        *status = FileStatus();
         SeriesFile refused;
-        refused.error =
-            QDir::toNativeSeparators(path) + QStringLiteral(": ") + failureReason(*status);
+        refused.error = tr("%1: größer als 16 MB – wird nicht geöffnet").arg(oneLineFileName(name));
         return refused;
     }
-    return readSeriesCsv(bytes, QFileInfo(path).fileName(), templateRow);
+    if (!status->ok()) {
+        SeriesFile refused;
+        refused.error = oneLineFileName(QDir::toNativeSeparators(path)) + QStringLiteral(": ") +
+                        failureReason(*status);
+        return refused;
+    }
+    return readSeriesCsv(bytes, name, templateRow);
 }

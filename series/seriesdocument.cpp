@@ -120,6 +120,17 @@ QString SeriesDocument::correctionReason(int row, SeriesColumn column) const
     return reason;
 }
 
+SeriesExtraColumns SeriesDocument::extraColumns() const
+{
+    SeriesExtraColumns extra;
+    extra.titles = unknownTitles;
+    extra.layout = columnLayout;
+    extra.cells.reserve(rows.size());
+    for (const SeriesRow &line : rows)
+        extra.cells.append(line.unknownCells);
+    return extra;
+}
+
 int SeriesDocument::correctionCount() const
 {
     int count = 0;
@@ -130,7 +141,8 @@ int SeriesDocument::correctionCount() const
 
 void SeriesDocument::replaceAll(const QVector<LoggerSettings> &settings,
                                 const QVector<SeriesCorrections> &corrections,
-                                const QString &filePath, const QStringList &status)
+                                const QString &filePath, const QStringList &status,
+                                const SeriesExtraColumns &extra)
 {
     emit aboutToBeReplaced();
     rows.clear();
@@ -139,10 +151,12 @@ void SeriesDocument::replaceAll(const QVector<LoggerSettings> &settings,
         SeriesRow line;
         line.settings = settings.at(index);
         line.corrections = corrections.value(index);
+        line.unknownCells = extra.cells.value(index);
         readStatus(line, status.value(index));
         rows.append(line);
     }
-    unknownTitles.clear();
+    unknownTitles = extra.titles;
+    columnLayout = extra.layout;
     passing = -1;
     saved = savedForm();
     emit replaced();
@@ -151,7 +165,8 @@ void SeriesDocument::replaceAll(const QVector<LoggerSettings> &settings,
 
 void SeriesDocument::insertRows(int at, const QVector<LoggerSettings> &settings)
 {
-    if (settings.isEmpty() || at < 0 || at > rows.size())
+    if (settings.isEmpty() || at < 0 || at > rows.size() ||
+        !seriesRowsFit(rows.size(), settings.size()))
         return;
     emit rowsAboutToBeInserted(at, at + settings.size() - 1);
     for (int index = 0; index < settings.size(); ++index) {

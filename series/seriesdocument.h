@@ -7,6 +7,7 @@
 // model shows it without keeping a copy. Plain code: no widget headers.
 
 #include "report/reportlayout.h"
+#include "series/seriescsv.h"
 #include "series/seriestable.h"
 
 #include <QByteArray>
@@ -68,17 +69,21 @@ public:
     const QString &filePath() const { return path; }
     // The titles of the file's columns the program doesn't know.
     const QStringList &unknownColumns() const { return unknownTitles; }
+    // Those columns with the rows' cells under them and the file's order,
+    // as saving writes them back.
+    SeriesExtraColumns extraColumns() const;
     // Whether the rows differ from the file as last opened or saved; of the
     // status column only a good write counts, the pass's other reports don't.
     bool isModified() const { return modified; }
 
     // A new or opened series: these rows, unmodified, belonging to
     // `filePath`. `corrections` and `status` (the file's status cells) are
-    // per row; missing ones are empty.
+    // per row; missing ones are empty. `extra`: the file's other columns.
     void replaceAll(const QVector<LoggerSettings> &settings,
                     const QVector<SeriesCorrections> &corrections, const QString &filePath,
-                    const QStringList &status = {});
-    // Rows without corrections or status before row `at` (rowCount() appends).
+                    const QStringList &status = {}, const SeriesExtraColumns &extra = {});
+    // Rows without corrections or status before row `at` (rowCount() appends);
+    // none where they would make more than MaxSeriesRows.
     void insertRows(int at, const QVector<LoggerSettings> &settings);
     void removeRow(int at);
     // Row `from` taken out and put back so that it ends at `to`; false, and
@@ -127,6 +132,7 @@ private:
 
     QVector<SeriesRow> rows;
     QStringList unknownTitles;
+    QVector<int> columnLayout; // the file's order, as SeriesExtraColumns::layout
     QString path;
     QByteArray saved; // the rows as last opened or saved, as the file holds them
     bool modified = false;

@@ -2,6 +2,15 @@
 
 #include "series/seriesdocument.h"
 
+#include <QColor>
+
+namespace {
+
+// The file's columns the program doesn't know: shown, kept, not edited.
+const QColor KeptColumnColour(Qt::gray);
+
+} // namespace
+
 SeriesModel::SeriesModel(SeriesDocument *document, QObject *parent)
     : QAbstractTableModel(parent), document(document)
 {
@@ -29,7 +38,7 @@ int SeriesModel::rowCount(const QModelIndex &parent) const
 
 int SeriesModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : SeriesColumnCount;
+    return parent.isValid() ? 0 : SeriesColumnCount + document->unknownColumns().size();
 }
 
 QVariant SeriesModel::data(const QModelIndex &index, int role) const
@@ -37,6 +46,19 @@ QVariant SeriesModel::data(const QModelIndex &index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return QVariant();
     const SeriesRow &line = document->row(index.row());
+    if (index.column() >= SeriesColumnCount) {
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return line.unknownCells.value(index.column() - SeriesColumnCount);
+        case Qt::ForegroundRole:
+            return KeptColumnColour;
+        case Qt::ToolTipRole:
+            return tr("Spalte aus der Datei: wird unverändert gespeichert");
+        default:
+            return QVariant();
+        }
+    }
     const auto column = SeriesColumn(index.column());
     switch (role) {
     case Qt::DisplayRole:
@@ -62,13 +84,20 @@ QVariant SeriesModel::headerData(int section, Qt::Orientation orientation, int r
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
         section < SeriesColumnCount)
         return seriesColumnTitle(SeriesColumn(section));
+    const int kept = section - SeriesColumnCount;
+    if (orientation == Qt::Horizontal && kept >= 0 && kept < document->unknownColumns().size()) {
+        if (role == Qt::DisplayRole)
+            return document->unknownColumns().at(kept);
+        if (role == Qt::ForegroundRole)
+            return KeptColumnColour;
+    }
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 Qt::ItemFlags SeriesModel::flags(const QModelIndex &index) const
 {
     const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    if (!index.isValid() || SeriesColumn(index.column()) == SeriesColumn::Status ||
+    if (!index.isValid() || index.column() >= int(SeriesColumn::Status) ||
         index.row() == document->passRow())
         return flags;
     return flags | Qt::ItemIsEditable;

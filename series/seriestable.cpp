@@ -23,9 +23,11 @@ struct CellNumber
     QString fraction; // the digits after the separator
 };
 
-// Optional sign, digits, at most one decimal comma or point; at least one digit.
-bool parseNumber(const QString &text, CellNumber *number)
+// Optional sign, digits, at most one decimal comma or point; at least one
+// digit. `ambiguous` when a point is followed by exactly three digits.
+bool parseNumber(const QString &text, CellNumber *number, bool *ambiguous)
 {
+    *ambiguous = false;
     const QString cell = text.trimmed();
     int pos = 0;
     if (pos < cell.size() && (cell[pos] == QLatin1Char('-') || cell[pos] == QChar(0x2212) ||
@@ -34,6 +36,7 @@ bool parseNumber(const QString &text, CellNumber *number)
         ++pos;
     }
     bool separator = false;
+    bool point = false;
     int digits = 0;
     for (; pos < cell.size(); ++pos) {
         const QChar c = cell[pos];
@@ -45,10 +48,12 @@ bool parseNumber(const QString &text, CellNumber *number)
                 number->whole = qMin(Saturated, number->whole * 10 + (c.unicode() - '0'));
         } else if ((c == QLatin1Char(',') || c == QLatin1Char('.')) && !separator) {
             separator = true;
+            point = c == QLatin1Char('.');
         } else {
             return false;
         }
     }
+    *ambiguous = point && number->fraction.size() == 3 && digits > 3;
     return digits > 0;
 }
 
@@ -108,7 +113,8 @@ SeriesColumn limitColumn(FormLimit limit)
                                      static_cast<int>(limit));
 }
 
-void setCorrection(SeriesCorrections *corrections, SeriesColumn column, const QString &reason)
+void setCorrection(SeriesCorrections *corrections, SeriesColumn column, const QString &reason,
+                   const QString &rule)
 {
     corrections->erase(std::remove_if(corrections->begin(), corrections->end(),
                                       [column](const SeriesCorrection &correction) {
@@ -120,7 +126,7 @@ void setCorrection(SeriesCorrections *corrections, SeriesColumn column, const QS
     const auto at = std::find_if(
         corrections->begin(), corrections->end(),
         [column](const SeriesCorrection &correction) { return correction.column > column; });
-    corrections->insert(at, SeriesCorrection{column, reason});
+    corrections->insert(at, SeriesCorrection{column, reason, rule});
 }
 
 QString setTo(SeriesColumn column, const QString &value)
@@ -140,15 +146,16 @@ void applyLimit(LoggerSettings &row, FormLimit limit, qint64 value, bool exact,
     const int fitted = fitToLimit(limit, bounded);
     limitValue(row, limit) = fitted;
 
-    QString reason;
+    QString rule;
     const QString shown = limitText(limit, fitted);
     if (value < range.minimum)
-        reason = setTo(column, shown) + tr("kleiner als der kleinste Wert %1").arg(shown);
+        rule = tr("kleiner als der kleinste Wert %1").arg(shown);
     else if (value > range.maximum)
-        reason = setTo(column, shown) + tr("größer als der größte Wert %1").arg(shown);
+        rule = tr("größer als der größte Wert %1").arg(shown);
     else if (fitted != value || !exact)
-        reason = setTo(column, shown) + tr("nur Schritte von %1").arg(limitText(limit, range.step));
-    setCorrection(corrections, column, reason);
+        rule = tr("nur Schritte von %1").arg(limitText(limit, range.step));
+    setCorrection(corrections, column, rule.isEmpty() ? QString() : setTo(column, shown) + rule,
+                  rule);
 
     FormLimit partner;
     if (!coupledLimit(limit, &partner))
@@ -159,11 +166,11 @@ void applyLimit(LoggerSettings &row, FormLimit limit, qint64 value, bool exact,
         return;
     other = pushed;
     const SeriesColumn otherColumn = limitColumn(partner);
-    const QString rule =
-        isMinimum(limit) ? tr("muss über „%1“ %2 liegen") : tr("muss unter „%1“ %2 liegen");
+    const QString pushRule =
+        (isMinimum(limit) ? tr("muss über „%1“ %2 liegen") : tr("muss unter „%1“ %2 liegen"))
+            .arg(seriesColumnTitle(column), shown);
     setCorrection(corrections, otherColumn,
-                  setTo(otherColumn, limitText(partner, pushed)) +
-                      rule.arg(seriesColumnTitle(column), shown));
+                  setTo(otherColumn, limitText(partner, pushed)) + pushRule, pushRule);
 }
 
 void applyInterval(LoggerSettings &row, const qint64 parts[3], SeriesCorrections *corrections)
@@ -176,18 +183,17 @@ void applyInterval(LoggerSettings &row, const qint64 parts[3], SeriesCorrections
     setInterval(row, allowed);
 
     const QString shown = intervalText(allowed);
-    QString reason;
+    QString rule;
     if (total < FormRules::ShortestInterval)
-        reason = tr("kürzer als das kürzeste Intervall %1").arg(shown);
+        rule = tr("kürzer als das kürzeste Intervall %1").arg(shown);
     else if (total > FormRules::LongestInterval)
-        reason = tr("länger als das längste Intervall %1").arg(shown);
+        rule = tr("länger als das längste Intervall %1").arg(shown);
     else if (!(allowed == split))
-        reason = tr("Sekunden nur bei 0 Minuten");
+        rule = tr("Sekunden nur bei 0 Minuten");
     else if (split.hours != parts[0] || split.minutes != parts[1] || split.seconds != parts[2])
-        reason = tr("Minuten und Sekunden höchstens 59");
-    if (!reason.isEmpty())
-        reason.prepend(setTo(SeriesColumn::Interval, shown));
-    setCorrection(corrections, SeriesColumn::Interval, reason);
+        rule = tr("Minuten und Sekunden höchstens 59");
+    setCorrection(corrections, SeriesColumn::Interval,
+                  rule.isEmpty() ? QString() : setTo(SeriesColumn::Interval, shown) + rule, rule);
 }
 
 void applyText(QString &field, SeriesColumn column, int length, const QString &text,
@@ -199,7 +205,8 @@ void applyText(QString &field, SeriesColumn column, int length, const QString &t
     const QString note = textFieldNote(length, cut, replaced);
     setCorrection(corrections, column,
                   note.isEmpty() ? QString()
-                                 : QStringLiteral("„%1“: %2").arg(seriesColumnTitle(column), note));
+                                 : QStringLiteral("„%1“: %2").arg(seriesColumnTitle(column), note),
+                  note);
 }
 
 } // namespace
@@ -285,15 +292,28 @@ bool setSeriesCell(LoggerSettings &row, SeriesColumn column, const QString &text
     }
     seriesColumnLimit(column, &limit);
     CellNumber number;
-    if (!parseNumber(text, &number)) {
+    bool ambiguous = false;
+    if (!parseNumber(text, &number, &ambiguous)) {
         *error = text.trimmed().isEmpty() ? tr("leer, erwartet wird eine Zahl")
                                           : tr("%1 ist keine Zahl").arg(quoted(text));
+        return false;
+    }
+    if (ambiguous) {
+        *error = tr("%1 ist mehrdeutig (Tausenderpunkt?) – bitte ohne Tausenderpunkt oder mit "
+                    "Dezimalkomma schreiben")
+                     .arg(quoted(text));
         return false;
     }
     bool exact = true;
     const qint64 value = scaledNumber(number, limitRange(limit).decimals, &exact);
     applyLimit(row, limit, value, exact, corrections);
     return true;
+}
+
+QString tooManyRowsText(const QString &fileName)
+{
+    return tr("%1: mehr als %2 Zeilen – bitte die Serie teilen")
+        .arg(fileName, QString::number(MaxSeriesRows));
 }
 
 QString seriesCellText(const LoggerSettings &row, SeriesColumn column)

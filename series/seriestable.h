@@ -39,8 +39,17 @@ bool seriesColumnLimit(SeriesColumn column, FormLimit *limit);
 // now holds, for the cell's tool tip and the status line.
 struct SeriesCorrection
 {
-    SeriesColumn column;
+    SeriesCorrection() = default;
+    SeriesCorrection(SeriesColumn column, const QString &reason, const QString &rule = QString())
+        : column(column), reason(reason), rule(rule)
+    {
+    }
+
+    SeriesColumn column = SeriesColumn::Name;
     QString reason;
+    // The reason alone, without the column and the value it names
+    // ("nur Schritte von 1"), for a line that names both itself.
+    QString rule;
 };
 using SeriesCorrections = QVector<SeriesCorrection>;
 
@@ -53,7 +62,8 @@ using SeriesCorrections = QVector<SeriesCorrection>;
 SeriesCorrections correctSeriesRow(LoggerSettings &row);
 
 // Takes one cell's text as the table takes an edit: a number with decimal
-// comma or point, an interval as h:mm:ss, any text; then holds it to the
+// comma or point (not a point before exactly three digits, which may be a
+// German thousands point), an interval as h:mm:ss, any text; then holds it to the
 // rules, and a moved limit pushes its partner as the form's slider does.
 // The corrections of that cell and of a pushed partner in `corrections`
 // are replaced. False, with the row untouched and `error` saying why
@@ -61,6 +71,17 @@ SeriesCorrections correctSeriesRow(LoggerSettings &row);
 // The status column takes anything and changes nothing.
 bool setSeriesCell(LoggerSettings &row, SeriesColumn column, const QString &text,
                    SeriesCorrections *corrections, QString *error);
+
+// A series holds at most this many rows: far above the largest fleet, far
+// below what makes opening, the protocol or a pass take minutes.
+constexpr int MaxSeriesRows = 10000;
+// Whether `adding` more rows fit beside `rows`.
+inline bool seriesRowsFit(int rows, int adding)
+{
+    return adding <= MaxSeriesRows - rows;
+}
+// "<file>: mehr als 10000 Zeilen – bitte die Serie teilen"
+QString tooManyRowsText(const QString &fileName);
 
 // The cell as the table shows it and the file holds it: "0:30:00", "-5",
 // hystereses with one decimal after a comma ("0,7"). Empty for the status.

@@ -50,7 +50,23 @@ grep -q "Dachboden" "$work/page4.txt"; check "page 4 is Dachboden's" 0 $?
 grep -q "nicht geschrieben" "$work/page2.txt"; check "an unwritten row says so" 0 $?
 grep -Eq "[0-9]{2}\.[0-9]{2}\.[0-9]{4} / [0-9]{2}:[0-9]{2}" "$work/page2.txt"
 check "an unwritten row prints no start" 1 $?
-check "nothing said on success" "" "$(cat "$work/err")"
+check "the columns taken from the template named on success" \
+    "Haus.csv: Nicht in der Datei, aus der Vorlage: max. Temp., min. Feuchte, max. Feuchte, Frostschutz, Hyst. Temp., Hyst. Feuchte" \
+    "$(cat "$work/err")"
+
+"$program" --protokoll "$data/Ganz.csv" "$work/Ganz.pdf" 2>"$work/err"
+check "every column, no change" 0 $?
+check "nothing said for a file that needs nothing" "" "$(cat "$work/err")"
+
+"$program" --protokoll "$data/Angepasst.csv" "$work/Angepasst.pdf" 2>"$work/err"
+check "changed cells still give the protocol" 0 $?
+check "each changed cell on standard error" \
+    "Angepasst.csv: Zeile 3, Spalte 4 („min. Temp.“): 19,5 → 20: nur Schritte von 1
+Angepasst.csv: Zeile 4, Spalte 3 („Intervall“): 3:25:00 → 2:00:00: länger als das längste Intervall 2:00:00
+Angepasst.csv: Zeile 4, Spalte 4 („min. Temp.“): 25 → 19: muss unter „max. Temp.“ 20 liegen" \
+    "$(cat "$work/err")"
+pdftotext -f 1 -l 1 "$work/Angepasst.pdf" "$work/angepasst.txt"
+grep -q "2:00:00" "$work/angepasst.txt"; check "the protocol shows what the window would write" 0 $?
 
 "$program" --protokoll "$data/Falsch.csv" "$work/Falsch.pdf" 2>"$work/err"
 check "unreadable series" 1 $?
@@ -62,6 +78,60 @@ check "refusal names line and column" \
 check "PDF that cannot be written" 2 $?
 "$program" --protokoll "$data/Haus.csv" 2>/dev/null
 check "wrong arguments" 3 $?
+
+# The command never writes over its own input, whatever the target's name.
+cp "$data/Haus.csv" "$work/Haus.csv"
+ln -s Haus.csv "$work/link.pdf"
+ln "$work/Haus.csv" "$work/hard.pdf"
+mkdir "$work/sub"
+for target in "$work/Haus.csv" "$work/sub/../Haus.csv" "$work/link.pdf" "$work/hard.pdf"; do
+    "$program" --protokoll "$work/Haus.csv" "$target" 2>"$work/err"
+    check "target $(basename "$target") refused" 3 $?
+    grep -q "ist die Serie selbst" "$work/err"; check "the reason given for $(basename "$target")" 0 $?
+    cmp -s "$data/Haus.csv" "$work/Haus.csv"; check "the series intact after $(basename "$target")" 0 $?
+done
+
+# An interrupted run leaves no scratch file: a series long enough to be
+# caught while its PDF is painted.
+{
+    printf 'Gerätename;Standort\r\n'
+    i=0
+    while [ $i -lt 6000 ]; do printf 'G%d;R%d\r\n' $i $i; i=$((i + 1)); done
+} >"$work/Lang.csv"
+for signal in TERM:15 INT:2; do
+    number=${signal#*:}
+    signal=${signal%:*}
+    scratch="$work/scratch-$signal"
+    mkdir "$scratch"
+    # A background job of a script ignores SIGINT unless told otherwise.
+    TMPDIR="$scratch" env --default-signal=INT "$program" --protokoll "$work/Lang.csv" \
+        "$work/Lang-$signal.pdf" 2>/dev/null &
+    pid=$!
+    tries=0
+    while [ -z "$(find "$scratch" -name protokoll.pdf -size +0 2>/dev/null)" ] && [ $tries -lt 600 ]; do
+        sleep 0.05
+        tries=$((tries + 1))
+    done
+    kill -$signal $pid
+    wait $pid
+    status=$?
+    check "SIG$signal ends the run as the signal does" $((128 + number)) $status
+    check "SIG$signal leaves no scratch file" "" "$(find "$scratch" -name '*.pdf')"
+    [ -e "$work/Lang-$signal.pdf" ]; check "SIG$signal leaves no PDF" 1 $?
+done
+
+# A full scratch folder is named as such, on a tmpfs of its own where this
+# may mount one.
+if unshare -m true 2>/dev/null; then
+    mkdir "$work/full"
+    unshare -m sh -c 'mount -t tmpfs -o size=8k tmpfs "$1" && shift && "$@"' sh "$work/full" \
+        env TMPDIR="$work/full" "$program" --protokoll "$data/Haus.csv" "$work/voll.pdf" 2>"$work/err"
+    check "full scratch folder" 2 $?
+    check "full scratch folder named" "$work/voll.pdf: Kein Platz im Ordner für Zwischendateien: $work/full" \
+        "$(grep -v "Nicht in der Datei" "$work/err")"
+else
+    echo "skip: full scratch folder: no mount namespace for a small tmpfs here (unshare -m refused)"
+fi
 
 [ -e "$XDG_CONFIG_HOME/Veltrix GmbH/Klimora.ini" ]; check "no settings stored" 1 $?
 exit $failed

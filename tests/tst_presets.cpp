@@ -1,6 +1,10 @@
+#include "app/settingsstore.h"
 #include "coretestsupport.h"
 #include "params/parameterfile.h"
 #include "params/presets.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -30,6 +34,10 @@ private slots:
     void merged();
     void appliedFields();
     void storeKeepsWhatWasRemoved();
+    void limits_data();
+    void limits();
+    void settingsOverCap_data();
+    void settingsOverCap();
 };
 
 void TestPresets::fromStored_data()
@@ -157,6 +165,112 @@ void TestPresets::storeKeepsWhatWasRemoved()
     ParameterSet bad = zeroParameterSet();
     QVERIFY(store.find(QStringLiteral("Bad"), &bad));
     QCOMPARE(bad.minTemp, std::int16_t(2100));
+}
+
+void TestPresets::limits_data()
+{
+    QTest::addColumn<int>("stored"); // presets "P0", "P1", ... before
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("error"); // empty: saved
+
+    QTest::newRow("name of 100") << 0 << QString(100, QLatin1Char('n')) << QString();
+    QTest::newRow("name of 101") << 0 << QString(101, QLatin1Char('n'))
+                                 << QStringLiteral("Der Name ist länger als 100 Zeichen.");
+    QTest::newRow("the 1000th") << 999 << QStringLiteral("neu") << QString();
+    QTest::newRow("the 1001st") << 1000 << QStringLiteral("neu")
+                                << QStringLiteral(
+                                       "Es können höchstens 1000 Vorlagen gespeichert werden.");
+    QTest::newRow("replacing one of 1000") << 1000 << QStringLiteral("P7") << QString();
+}
+
+void TestPresets::limits()
+{
+    QFETCH(int, stored);
+    QFETCH(QString, name);
+    QFETCH(QString, error);
+    QStringList entries;
+    for (int index = 0; index < stored; ++index)
+        entries << entry(QStringLiteral("P%1").arg(index), room(5));
+    PresetStore store;
+    store.setStored(entries);
+    QString refused;
+    QCOMPARE(store.save(name, room(21), &refused), error.isEmpty());
+    QCOMPARE(refused, error);
+    QCOMPARE(store.contains(name), error.isEmpty());
+    const bool replaced = name.startsWith(QLatin1Char('P'));
+    QCOMPARE(store.names().size(), stored + (error.isEmpty() && !replaced ? 1 : 0));
+    if (stored == 0) {
+        // A rename to a name too long says the same.
+        refused.clear();
+        store.save(QStringLiteral("kurz"), room(5));
+        QCOMPARE(
+            store.rename(QStringLiteral("kurz"), QString(name.size(), QLatin1Char('m')), &refused),
+            error.isEmpty());
+        QCOMPARE(refused, error);
+    }
+}
+
+void TestPresets::settingsOverCap_data()
+{
+    QTest::addColumn<int>("handMade");   // presets in the file before, after the own two
+    QTest::addColumn<int>("nameLength"); // of the hand-made ones
+    QTest::addColumn<int>("projectDir"); // length of another value
+    QTest::addColumn<QStringList>("notKept");
+
+    QStringList beyond;
+    for (int index = MaxPresets - 2; index < 10000; ++index)
+        beyond << QStringLiteral("P%1").arg(index, 5, 10, QLatin1Char('0'));
+    QTest::newRow("10000 made by hand") << 10000 << 0 << 10 << beyond;
+    QTest::newRow("names too long") << 2 << 200 << 10
+                                    << QStringList{QString(200, QLatin1Char('x')) + "00000",
+                                                   QString(200, QLatin1Char('x')) + "00001"};
+    // The other values alone nearly fill the file: presets from the end go.
+    QTest::newRow("other values near the cap")
+        << 0 << 0 << int(MaxSettingsSize - 1000) << QStringList{"Keller"};
+}
+
+// A settings file over its cap still stores every other value; what is
+// left out is named.
+void TestPresets::settingsOverCap()
+{
+    QFETCH(int, handMade);
+    QFETCH(int, nameLength);
+    QFETCH(int, projectDir);
+    QFETCH(QStringList, notKept);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("Klimora.ini"));
+    QStringList hand;
+    for (int index = 0; index < handMade; ++index)
+        hand << entry(
+            (nameLength > 0 ? QString(nameLength, QLatin1Char('x')) : QStringLiteral("P")) +
+                QStringLiteral("%1").arg(index, 5, 10, QLatin1Char('0')),
+            room(5));
+    if (!hand.isEmpty()) {
+        QSettings made(path, QSettings::IniFormat);
+        made.setValue(QStringLiteral("Presets"), hand);
+    }
+
+    const QString dir(projectDir, QLatin1Char('d'));
+    QStringList left;
+    const FileStatus status = storeSettings(
+        path,
+        {{QStringLiteral("ProjectDir"), dir},
+         {QStringLiteral("Presets"), QStringList{entry(QStringLiteral("Bad"), room(18)),
+                                                 entry(QStringLiteral("Keller"), room(5))}}},
+        {}, {}, &left);
+    QVERIFY(status.ok());
+    QCOMPARE(left, notKept);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QVariantMap stored = topLevelSettings(file.readAll());
+    QCOMPARE(stored.value(QStringLiteral("ProjectDir")).toString(), dir);
+    const QVector<Preset> presets =
+        presetsFromStored(stored.value(QStringLiteral("Presets")).toStringList());
+    QVERIFY(!presets.isEmpty());
+    QCOMPARE(presets.first().name, QStringLiteral("Bad"));
+    QCOMPARE(presets.size(), 2 + handMade - notKept.size());
 }
 
 KLIMORA_CORE_TEST_MAIN(TestPresets)

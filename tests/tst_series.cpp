@@ -77,6 +77,8 @@ private slots:
     void cellHeldToRules();
     void openEditSave();
     void refusedFileLeavesTable();
+    void keptColumnsAndTemplateNote();
+    void rowLimit();
     void passOverThreeCards();
     void passStartsAtFirstUnwrittenRow();
     void tableHeldDuringPass();
@@ -276,6 +278,67 @@ void TestSeries::refusedFileLeavesTable()
              qPrintable(questions.last().text));
     QCOMPARE(rowCount(), 3);
     QCOMPARE(series->currentFile(), dir->filePath(QStringLiteral("Haus.csv")));
+}
+
+// A customer's columns are shown after the program's, greyed and not
+// edited, and saved where the file had them; what came from the form is said.
+void TestSeries::keptColumnsAndTemplateNote()
+{
+    const QString file = dir->filePath(QStringLiteral("Kunde.csv"));
+    writeContent(file, "Raum-Nr;Ger\xc3\xa4tename;Standort;min. Temp. (°C);Bemerkung\r\n"
+                       "E.01;Bad;OG;12;Fenster, Nord\r\n");
+    QVERIFY(series->openFile(file));
+    const QString status = series->statusBar()->currentMessage();
+    QVERIFY2(status.endsWith(QStringLiteral(" – Nicht in der Datei, aus der Vorlage: Intervall, "
+                                            "max. Temp., min. Feuchte, max. Feuchte, Frostschutz, "
+                                            "Hyst. Temp., Hyst. Feuchte")),
+             qPrintable(status));
+    QAbstractItemModel *model = table()->model();
+    QCOMPARE(model->columnCount(), SeriesColumnCount + 2);
+    QCOMPARE(model->headerData(SeriesColumnCount, Qt::Horizontal).toString(),
+             QStringLiteral("Raum-Nr"));
+    const QModelIndex kept = model->index(0, SeriesColumnCount + 1);
+    QCOMPARE(kept.data().toString(), QStringLiteral("Fenster, Nord"));
+    QVERIFY(kept.data(Qt::ForegroundRole).isValid());
+    QVERIFY(!(model->flags(kept) & Qt::ItemIsEditable));
+    QCOMPARE(cell(0, SeriesColumn::MinTemp), QStringLiteral("12"));
+
+    edit(0, SeriesColumn::Place, QStringLiteral("DG"));
+    QVERIFY(series->s_saveSeries());
+    const QByteArray written = contentOf(file);
+    QVERIFY2(written.startsWith("\xef\xbb\xbfRaum-Nr;Ger\xc3\xa4tename;Standort;Intervall;"),
+             written.constData());
+    QVERIFY2(written.contains(";Hyst. Feuchte;Bemerkung;Status\r\n"), written.constData());
+    QVERIFY2(written.contains("E.01;Bad;DG;"), written.constData());
+    QVERIFY2(written.contains(";\"0,7\";\"Fenster, Nord\";\r\n"), written.constData());
+    QVERIFY(written.endsWith(";\r\n"));
+}
+
+// At most 10000 rows: a longer file is refused, and so is one more row.
+void TestSeries::rowLimit()
+{
+    QByteArray rows = "Ger\xc3\xa4tename;Standort\r\n";
+    for (int row = 0; row < MaxSeriesRows; ++row)
+        rows += "G;R\r\n";
+    const QString over = dir->filePath(QStringLiteral("Zuviel.csv"));
+    writeContent(over, rows + "G;R\r\n");
+    Questions questions;
+    questions.answer(QStringLiteral("OK"));
+    QVERIFY(!series->openFile(over));
+    QCOMPARE(questions.last().text,
+             QStringLiteral("Zuviel.csv: mehr als 10000 Zeilen – bitte die Serie teilen"));
+
+    const QString full = dir->filePath(QStringLiteral("Voll.csv"));
+    writeContent(full, rows);
+    QVERIFY(series->openFile(full));
+    QCOMPARE(rowCount(), MaxSeriesRows);
+    for (const char *button : {"buttonAddRow", "buttonDuplicateRow"}) {
+        questions.answer(QStringLiteral("OK"));
+        series->findChild<QAbstractButton *>(QLatin1String(button))->click();
+        QCOMPARE(questions.last().text,
+                 QStringLiteral("Voll.csv: mehr als 10000 Zeilen – bitte die Serie teilen"));
+        QCOMPARE(rowCount(), MaxSeriesRows);
+    }
 }
 
 // Three rows, cards coming and going: each card gets its row's bytes, the

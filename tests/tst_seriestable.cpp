@@ -5,6 +5,11 @@
 #include "series/seriescsv.h"
 #include "series/seriestable.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
 namespace {
 
 const QByteArray Bom("\xEF\xBB\xBF");
@@ -78,6 +83,17 @@ private slots:
     void fromRecordLikeForm_data();
     void fromRecordLikeForm();
     void toRecord();
+    void spreadsheetSplitting_data();
+    void spreadsheetSplitting();
+    void fixtureFiles_data();
+    void fixtureFiles();
+    void unknownColumnsKept_data();
+    void unknownColumnsKept();
+    void changeLines_data();
+    void changeLines();
+    void rowLimit();
+    void fileSizeLimit();
+    void spreadsheetRoundTrip();
     void utf8Validity_data();
     void utf8Validity();
     void windows1252();
@@ -107,10 +123,11 @@ void TestSeriesTable::writtenBytes()
     const QByteArray bytes =
         writeSeriesCsv({row, LoggerSettings()}, {QStringLiteral("geschrieben 10:42"),
                                                  QStringLiteral("Fehler:\nKarte voll")});
-    const QByteArray expected = Bom + Header +
-                                "\"Küche; \"\"Süd\"\"\";EG;0:00:05;-20;25;45;55;-5;5,0;0,0;"
-                                "geschrieben 10:42\r\n"
-                                ";;0:30:00;5;25;45;55;-5;1,0;0,7;\"Fehler:\nKarte voll\"\r\n";
+    const QByteArray expected =
+        Bom + Header +
+        "\"Küche; \"\"Süd\"\"\";EG;0:00:05;-20;25;45;55;-5;\"5,0\";\"0,0\";"
+        "geschrieben 10:42\r\n"
+        ";;0:30:00;5;25;45;55;-5;\"1,0\";\"0,7\";\"Fehler:\nKarte voll\"\r\n";
     QCOMPARE(bytes, expected);
 }
 
@@ -174,6 +191,9 @@ void TestSeriesTable::spreadsheetFiles_data()
     QTest::newRow("decimal comma and point")
         << header + "A;B;0:15:00;-2,0;24.0;40;60;-5.0;0.7;2,3\r\n"
         << QStringList{QStringLiteral("A|B|0:15:00|-2|24|40|60|-5|0,7|2,3")} << QStringList();
+    QTest::newRow("three decimals after a comma, two after a point")
+        << header + "A;B;0:15:00;1,000;24.00;40;60;-5;1.5;2,30\r\n"
+        << QStringList{QStringLiteral("A|B|0:15:00|1|24|40|60|-5|1,5|2,3")} << QStringList();
     QTest::newRow("quoted separator, quotes and line break")
         << header + "\"Bad; oben\";\"Flur \"\"Nord\"\"\";0:15:00;18;24;40;60;5;0,5;1,2\r\n"
                     "\"Keller\r\nhinten\";K;\"0:15:00\";18;24;40;60;5;0,5;1,2\r\n"
@@ -249,10 +269,13 @@ void TestSeriesTable::refusals_data()
         << "Haus.csv: Zeile 3, Spalte 4 („min. Temp.“): „warm“ ist keine Zahl";
     QTest::newRow("line counted across a quoted line break")
         << header + "\"Bad\r\noben\";OG;0:15:00;18;24\r\nFlur;EG;0:15:00;18;24 °C\r\n"
-        << "Haus.csv: Zeile 4, Spalte 5 („max. Temp.“): „24 °C“ ist keine Zahl";
+        << "Haus.csv: Zeile 3 (Dateizeile 4), Spalte 5 („max. Temp.“): „24 °C“ ist keine Zahl";
     QTest::newRow("cell after a line break in its own row")
         << header + "Bad;OG;0:15:00;18;24\r\nFlur;\"E\nG\";0:15:00;18;24 °C\r\n"
-        << "Haus.csv: Zeile 4, Spalte 5 („max. Temp.“): „24 °C“ ist keine Zahl";
+        << "Haus.csv: Zeile 3 (Dateizeile 4), Spalte 5 („max. Temp.“): „24 °C“ ist keine Zahl";
+    QTest::newRow("a file name with a line break on one line")
+        << header + "Bad;OG;0:15:00;x;24\r\n"
+        << "Haus\\nalt.csv: Zeile 2, Spalte 4 („min. Temp.“): „x“ ist keine Zahl";
     QTest::newRow("column number as in the file")
         << QByteArray("max. Temp.;Standort;Gerätename\r\nkalt;OG;Bad\r\n")
         << "Haus.csv: Zeile 2, Spalte 1 („max. Temp.“): „kalt“ ist keine Zahl";
@@ -268,6 +291,10 @@ void TestSeriesTable::refusals_data()
     QTest::newRow("two separators")
         << header + "Bad;OG;0:15:00;1,5,0;24\r\n"
         << "Haus.csv: Zeile 2, Spalte 4 („min. Temp.“): „1,5,0“ ist keine Zahl";
+    QTest::newRow("thousands point, negative")
+        << header + "Bad;OG;0:15:00;-2.500;24\r\n"
+        << "Haus.csv: Zeile 2, Spalte 4 („min. Temp.“): „-2.500“ ist mehrdeutig (Tausenderpunkt?) "
+           "– bitte ohne Tausenderpunkt oder mit Dezimalkomma schreiben";
     QTest::newRow("interval in words")
         << header + "Bad;OG;15 min;18;24\r\n"
         << "Haus.csv: Zeile 2, Spalte 3 („Intervall“): „15 min“ ist keine Zeit h:mm:ss";
@@ -290,7 +317,10 @@ void TestSeriesTable::refusals()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, error);
-    const SeriesFile read = readSeriesCsv(bytes, QStringLiteral("Haus.csv"), templateRow());
+    const QString name = error.startsWith(QLatin1String("Haus\\n"))
+                             ? QStringLiteral("Haus\nalt.csv")
+                             : QStringLiteral("Haus.csv");
+    const SeriesFile read = readSeriesCsv(bytes, name, templateRow());
     QCOMPARE(read.error, error);
     QVERIFY(!read.ok());
     QVERIFY(read.rows.isEmpty());
@@ -582,6 +612,343 @@ void TestSeriesTable::toRecord()
     QVERIFY(seriesRowFromRecord(record) == row);
 }
 
+// Fields as a spreadsheet's import splits them at every character of
+// `separators`, a quoted field running to its closing quote.
+QList<QStringList> splitAsImport(const QString &text, const QString &separators)
+{
+    QList<QStringList> records;
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+                field += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"') && field.isEmpty()) {
+            quoted = true;
+        } else if (separators.contains(c)) {
+            fields << field;
+            field.clear();
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            records << (fields << field);
+            fields.clear();
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    return records;
+}
+
+void TestSeriesTable::spreadsheetSplitting_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("sameCells");
+
+    LoggerSettings row;
+    row.name = QStringLiteral("Bad, oben; links");
+    row.place = QStringLiteral("Flur \"Nord\"");
+    row.hystTemp = 25;
+    SeriesExtraColumns extra;
+    extra.titles = QStringList{QStringLiteral("Bemerkung, intern")};
+    extra.cells = {QStringList{QStringLiteral("1,5 m;\thinten")}, QStringList{QString()}};
+    for (int column = 0; column < SeriesColumnCount; ++column)
+        extra.layout << column;
+    extra.layout.insert(2, SeriesColumnCount);
+    QTest::newRow("as the program writes it")
+        << writeSeriesCsv({row, LoggerSettings()}, {QStringLiteral("geschrieben 1,5"), QString()},
+                          extra)
+        << true;
+    // As it was written before decimals were quoted: the hystereses split.
+    QTest::newRow("decimals unquoted") << Bom + Header + ";;0:30:00;5;25;45;55;-5;1,0;0,7;\r\n"
+                                       << false;
+}
+
+// Spreadsheets tick comma, semicolon and tab by default on import: what the
+// program writes splits into the same cells under either choice.
+void TestSeriesTable::spreadsheetSplitting()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, sameCells);
+    const QString text = decodeSpreadsheetText(bytes);
+    const QList<QStringList> ours = splitAsImport(text, QStringLiteral(";"));
+    const QList<QStringList> imported = splitAsImport(text, QStringLiteral(";,\t"));
+    QCOMPARE(imported == ours, sameCells);
+    QCOMPARE(ours.first().size(), ours.last().size());
+    if (sameCells) {
+        // And the program reads its own file back whole.
+        const SeriesFile read = readSeriesCsv(bytes, QStringLiteral("Haus.csv"), templateRow());
+        QVERIFY2(read.ok(), qPrintable(read.error));
+        QCOMPARE(writeSeriesCsv(read.rows, read.status, read.extra), bytes);
+    }
+}
+
+void TestSeriesTable::fixtureFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("missing");
+    QTest::addColumn<QString>("error");
+
+    const QStringList none;
+    QTest::newRow("spreadsheet in UTF-8")
+        << "calc-utf8.csv"
+        << QStringList{QStringLiteral("Küche|EG|0:15:00|12|30|20|85|3|0,5|1,2"),
+                       QStringLiteral("Bad; oben|OG|1:00:00|18|24|40|60|5|1,0|2,0")}
+        << none << QString();
+    QTest::newRow("spreadsheet in Windows-1252")
+        << "calc-1252.csv"
+        << QStringList{QStringLiteral("Küche|EG|0:15:00|12|30|20|85|3|0,5|1,2"),
+                       QStringLiteral("Flur|EG|0:30:00|18|24|40|60|5|1,0|2,0")}
+        << none << QString();
+    QTest::newRow("every text cell quoted")
+        << "calc-quoted.csv"
+        << QStringList{QStringLiteral("Küche|EG|0:15:00|12|30|20|85|3|0,5|1,2")} << none
+        << QString();
+    QTest::newRow("units, case, blanks, no final period")
+        << "units.csv" << QStringList{QStringLiteral("Küche|EG|0:15:00|12|30|20|85|3|0,5|1,2")}
+        << QStringList{QStringLiteral("Frostschutz")} << QString();
+    QTest::newRow("sep= line, its refusal on the file's line")
+        << "sep.csv" << none << none
+        << QStringLiteral("sep.csv: Zeile 3 (Dateizeile 4), Spalte 4 („min. Temp.“): „kalt“ ist "
+                          "keine Zahl");
+    QTest::newRow("UTF-16 with its mark")
+        << "utf16.csv" << QStringList{QStringLiteral("Küche|EG|0:15:00|12|30|20|85|3|0,5|1,2")}
+        << none << QString();
+    QTest::newRow("decomposed header and cells")
+        << "nfd.csv" << QStringList{QStringLiteral("Küche|Büro|1:00:30|12|30|40|60|3|0,5|1,2")}
+        << QStringList{"Intervall",   "min. Feuchte", "max. Feuchte",
+                       "Frostschutz", "Hyst. Temp.",  "Hyst. Feuchte"}
+        << QString();
+    QTest::newRow("thousands point")
+        << "thousands.csv" << none << none
+        << QStringLiteral("thousands.csv: Zeile 2, Spalte 7 („max. Feuchte“): „1.000“ ist "
+                          "mehrdeutig (Tausenderpunkt?) – bitte ohne Tausenderpunkt oder mit "
+                          "Dezimalkomma schreiben");
+    QTest::newRow("line break in a cell before a refused cell")
+        << "linebreak-refused.csv" << none << none
+        << QStringLiteral("linebreak-refused.csv: Zeile 3 (Dateizeile 4), Spalte 10 („Hyst. "
+                          "Feuchte“): „warm“ ist keine Zahl");
+    QTest::newRow("UTF-8 mark, then no UTF-8")
+        << "utf8-broken.csv" << none << none
+        << QStringLiteral("utf8-broken.csv: die Datei beginnt mit der Kennung für UTF-8, ist "
+                          "aber kein gültiges UTF-8 (Byte 26)");
+    QTest::newRow("UTF-16 without its mark")
+        << "utf16-no-mark.csv" << none << none
+        << QStringLiteral("utf16-no-mark.csv: die Datei enthält Nullbytes (Byte 2) – UTF-16 ohne "
+                          "Kennung? Bitte als UTF-8 speichern");
+}
+
+// Files as spreadsheets and hands make them, read from the disk.
+void TestSeriesTable::fixtureFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, missing);
+    QFETCH(QString, error);
+    FileStatus status;
+    const SeriesFile read =
+        readSeriesFile(QStringLiteral(KLIMORA_TEST_DATA "/series/") + file, templateRow(), &status);
+    QVERIFY(status.ok());
+    QCOMPARE(read.error, error);
+    QCOMPARE(rowTexts(read.rows), rows);
+    QCOMPARE(read.missingColumns, missing);
+}
+
+void TestSeriesTable::unknownColumnsKept_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QByteArray>("written"); // without the mark
+
+    // The program's columns a file lacks go after their left neighbour.
+    QTest::newRow("among the program's, status where it was")
+        << QByteArray("Raum-Nr;Gerätename;Status;Standort;Bemerkung;min. Temp.\r\n"
+                      "E.01;Küche;alt;EG;Fenster, Süd;12\r\n"
+                      "E.02;Flur;;EG;;13\r\n")
+        << QStringList{"Raum-Nr", "Bemerkung"}
+        << QByteArray("Raum-Nr;Gerätename;Status;Standort;Intervall;Bemerkung;min. Temp.;"
+                      "max. Temp.;min. Feuchte;max. Feuchte;Frostschutz;Hyst. Temp.;"
+                      "Hyst. Feuchte\r\n"
+                      "E.01;Küche;alt;EG;1:00:30;\"Fenster, Süd\";12;24;40;60;3;\"0,5\";\"1,2\"\r\n"
+                      "E.02;Flur;;EG;1:00:30;;13;24;40;60;3;\"0,5\";\"1,2\"\r\n");
+    QTest::newRow("no status: last; an empty column at the end is none")
+        << QByteArray("Gerätename;Standort;Bemerkung;\r\nKüche;EG;\"zwei\r\nZeilen\";\r\n")
+        << QStringList{"Bemerkung"}
+        << QByteArray("Gerätename;Standort;Intervall;min. Temp.;max. Temp.;min. Feuchte;"
+                      "max. Feuchte;Frostschutz;Hyst. Temp.;Hyst. Feuchte;Bemerkung;Status\r\n"
+                      "Küche;EG;1:00:30;18;24;40;60;3;\"0,5\";\"1,2\";\"zwei\r\nZeilen\";\r\n");
+}
+
+// What the program doesn't know goes back into the file as it came.
+void TestSeriesTable::unknownColumnsKept()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, titles);
+    QFETCH(QByteArray, written);
+    const SeriesFile read = readSeriesCsv(bytes, QStringLiteral("Haus.csv"), templateRow());
+    QVERIFY2(read.ok(), qPrintable(read.error));
+    QCOMPARE(read.extra.titles, titles);
+    QCOMPARE(read.extra.cells.size(), read.rows.size());
+    QCOMPARE(writeSeriesCsv(read.rows, read.status, read.extra), Bom + written);
+}
+
+void TestSeriesTable::changeLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("changes");
+    QTest::newRow("none") << QByteArray("Gerätename;Standort;min. Temp.\r\nA;B;12\r\n")
+                          << QStringList();
+    QTest::newRow("a cell and a partner the template gave")
+        << QByteArray("Gerätename;Standort;min. Feuchte\r\nA;B;70,4\r\n")
+        << QStringList{"Haus.csv: Zeile 2, Spalte 3 („min. Feuchte“): 70,4 → 70: nur Schritte "
+                       "von 1",
+                       "Haus.csv: Zeile 2 („max. Feuchte“): 60 → 71: muss über „min. Feuchte“ 70 "
+                       "liegen"};
+    QTest::newRow("text cut, after a line break in the row")
+        << QByteArray("Standort;Gerätename\r\n\"Dach\r\nboden\";") + QByteArray(48, 'n') + "\r\n"
+        << QStringList{"Haus.csv: Zeile 2 (Dateizeile 3), Spalte 2 („Gerätename“): " +
+                           QString(48, QLatin1Char('n')) + " → " + QString(47, QLatin1Char('n')) +
+                           ": höchstens 47 Zeichen",
+                       QStringLiteral("Haus.csv: Zeile 2, Spalte 1 („Standort“): Dach  boden → "
+                                      "Dach??boden: Zeichen, die das Gerät nicht zeigen kann, "
+                                      "werden zu „?“")};
+}
+
+void TestSeriesTable::changeLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, changes);
+    const SeriesFile read = readSeriesCsv(bytes, QStringLiteral("Haus.csv"), templateRow());
+    QVERIFY2(read.ok(), qPrintable(read.error));
+    QCOMPARE(read.changes, changes);
+}
+
+void TestSeriesTable::rowLimit()
+{
+    QByteArray bytes = "Gerätename;Standort\r\n";
+    for (int row = 0; row < MaxSeriesRows; ++row)
+        bytes += "G;R\r\n";
+    const SeriesFile full =
+        readSeriesCsv(bytes + "\r\n;\r\n", QStringLiteral("Haus\n.csv"), templateRow());
+    QVERIFY2(full.ok(), qPrintable(full.error));
+    QCOMPARE(full.rows.size(), MaxSeriesRows);
+    const SeriesFile over =
+        readSeriesCsv(bytes + "G;R\r\n", QStringLiteral("Haus\n.csv"), templateRow());
+    QCOMPARE(over.error, QStringLiteral("Haus\\n.csv: mehr als 10000 Zeilen – bitte die Serie "
+                                        "teilen"));
+    QVERIFY(over.rows.isEmpty());
+    QVERIFY(seriesRowsFit(MaxSeriesRows - 2, 2));
+    QVERIFY(!seriesRowsFit(MaxSeriesRows - 2, 3));
+}
+
+void TestSeriesTable::fileSizeLimit()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("Groß.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(MaxSeriesFileSize + 1));
+    file.close();
+    FileStatus status;
+    const SeriesFile read = readSeriesFile(path, templateRow(), &status);
+    QVERIFY(status.ok());
+    QCOMPARE(read.error, QStringLiteral("Groß.csv: größer als 16 MB – wird nicht geöffnet"));
+}
+
+// Through a real spreadsheet program and back: imported with the separators
+// its import dialog ticks by default (tab, comma, semicolon; the quote as
+// text delimiter; UTF-8; from line 1), saved as it saves CSV with ";".
+void TestSeriesTable::spreadsheetRoundTrip()
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        QSKIP("no spreadsheet program here (soffice, from libreoffice-calc)");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+
+    LoggerSettings bath;
+    bath.name = QStringLiteral("Bad, oben; \"links\"");
+    bath.place = QStringLiteral("OG");
+    bath.hours = 0;
+    bath.minutes = 15;
+    bath.minTemp = -5;
+    bath.hystTemp = 25;
+    bath.hystHumid = 3;
+    LoggerSettings cellar = templateRow();
+    cellar.hours = 2;
+    cellar.seconds = 0;
+    SeriesExtraColumns extra;
+    extra.titles = QStringList{QStringLiteral("Bemerkung, intern")};
+    extra.cells = {QStringList{QStringLiteral("1,5 m hinter der Tür")}, QStringList{QString()}};
+    for (int column = 0; column < SeriesColumnCount; ++column)
+        extra.layout << column;
+    extra.layout.insert(1, SeriesColumnCount);
+    const QStringList status{QStringLiteral("geschrieben 04.01.2025 10:42 (Start 04.01.2025 10:42, "
+                                            "#0a1b2c3d)"),
+                             QString()};
+    const QByteArray bytes = writeSeriesCsv({bath, cellar}, status, extra);
+    const QString source = folder.filePath(QStringLiteral("Haus.csv"));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    file.close();
+
+    // A profile of its own, never the user's; the German locale reads the
+    // decimal commas and times as a German user's program does.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), folder.filePath(QStringLiteral("home")));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+    const QString profile =
+        QStringLiteral("-env:UserInstallation=") +
+        QUrl::fromLocalFile(folder.filePath(QStringLiteral("profile"))).toString();
+    auto convert = [&](const QStringList &arguments) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(office, QStringList{profile, QStringLiteral("--headless")} + arguments);
+        if (!process.waitForFinished(180000)) {
+            process.kill();
+            process.waitForFinished();
+            return QByteArray("timed out");
+        }
+        return process.exitCode() == 0 ? QByteArray() : process.readAll();
+    };
+    QByteArray failed =
+        convert({QStringLiteral("--infilter=Text - txt - csv (StarCalc):9/44/59,34,76,1"),
+                 QStringLiteral("--convert-to"), QStringLiteral("ods"), QStringLiteral("--outdir"),
+                 folder.filePath(QStringLiteral("ods")), source});
+    QVERIFY2(failed.isEmpty(), failed.constData());
+    failed = convert({QStringLiteral("--convert-to"),
+                      QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1"),
+                      QStringLiteral("--outdir"), folder.filePath(QStringLiteral("back")),
+                      folder.filePath(QStringLiteral("ods/Haus.ods"))});
+    QVERIFY2(failed.isEmpty(), failed.constData());
+
+    FileStatus read;
+    const SeriesFile before = readSeriesCsv(bytes, QStringLiteral("Haus.csv"), templateRow());
+    const SeriesFile after =
+        readSeriesFile(folder.filePath(QStringLiteral("back/Haus.csv")), templateRow(), &read);
+    QVERIFY(read.ok());
+    QVERIFY2(after.ok(), qPrintable(after.error));
+    QCOMPARE(rowTexts(after.rows), rowTexts(before.rows));
+    QCOMPARE(after.status, before.status);
+    QCOMPARE(after.extra.titles, before.extra.titles);
+    QCOMPARE(after.extra.cells, before.extra.cells);
+    QCOMPARE(after.extra.layout, before.extra.layout);
+}
+
 void TestSeriesTable::utf8Validity_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -618,8 +985,17 @@ void TestSeriesTable::windows1252()
                                               "a\0b",
                                               6)),
              QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b")));
-    // With the mark, a stray byte stays a replacement character, not 1252.
-    QCOMPARE(decodeSpreadsheetText(QByteArray("\xef\xbb\xbf\xe4")), QString(QChar(0xFFFD)));
+    // With the mark, a stray byte is no Windows-1252 but a fault named.
+    QString problem;
+    QCOMPARE(decodeSpreadsheetText(QByteArray("\xef\xbb\xbf\xe4"), &problem), QString());
+    QCOMPARE(problem, QStringLiteral("die Datei beginnt mit der Kennung für UTF-8, ist aber kein "
+                                     "gültiges UTF-8 (Byte 4)"));
+    QCOMPARE(decodeSpreadsheetText(QByteArray("\xfe\xff\x00\xe4\xd8\x3d\xde\x00", 8), &problem),
+             QStringLiteral("ä\U0001F600"));
+    QCOMPARE(problem, QString());
+    QCOMPARE(decodeSpreadsheetText(QByteArray("\xff\xfe\x3d\xd8", 4), &problem), QString());
+    QCOMPARE(problem, QStringLiteral("die Datei beginnt mit der Kennung für UTF-16, ist aber kein "
+                                     "gültiges UTF-16 (Byte 3)"));
 }
 
 QTEST_GUILESS_MAIN(TestSeriesTable)
