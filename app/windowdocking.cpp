@@ -3,6 +3,7 @@
 #include "app/screenfit.h"
 #include "simulation/simulationclass.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
@@ -29,6 +30,10 @@ WindowDocking::WindowDocking(QMainWindow *main, QScrollArea *formArea, Simulatio
 
 void WindowDocking::start()
 {
+    // Values restored into the form may still wait in nested layouts (a
+    // group's, then the form's, one event each): settled now, the window takes
+    // its final size before its first frame instead of growing after it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     watchScreens();
     simulation->installEventFilter(this);
     formArea->widget()->installEventFilter(this);

@@ -1,18 +1,21 @@
-// Start-up as a user sees it: from starting the process until its windows are
-// on a real X server, for the program (main and simulation window) against a
-// bare 512 x 672 window started the same way. The program never loads the GL
-// driver that the toolkit loads for a bare window, so the bare window is also
-// timed without it: that ratio shows what the program's own work costs.
+// Start-up as a user sees it: from starting the process until its windows
+// have settled on a real X server, for the program (main and simulation
+// window) against a bare 512 x 672 raster window started the same way, and
+// against the same window showing one label (what any window with text pays
+// for fonts).
 //
 // usage: startup_x11 [RUNS [PROGRAM BARE]]
 //
-// The tool starts its own Xvfb and watches the root window: a window counts
-// as mapped at its MapNotify and as drawn at the first DAMAGE report on it,
-// that is when its client first put pixels into it. No sleeps, no polling of
-// the clients. Runs alternate between the two and the medians are compared.
-// Every run starts with an empty settings folder; the clients are killed once
-// their windows are drawn. Prints figures only; it fails only when a run
-// shows no windows.
+// The tool starts its own Xvfb and watches the root window. A client's
+// windows count as settled at the last DAMAGE report on them once none has
+// come for 200 ms: the last frame the user waits for. The first report is
+// printed too; the X server sends one itself when a just-mapped window is
+// resized, before the client painted anything. No sleeps in the timing, no
+// polling of the clients. Runs interleave the three clients, first one
+// rotating; medians and interquartile ranges are compared, and the peak
+// resident memory of each run is taken from the kernel when it ends. Every
+// run starts with an empty settings folder. Prints figures only; it fails
+// only when a run shows no windows.
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
@@ -20,6 +23,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,9 +91,13 @@ int ignoreErrors(Display *, XErrorEvent *)
 
 struct Times
 {
-    double mapped = -1;
-    double drawn = -1;
+    double firstDamage = -1;
+    double settled = -1;
+    long peakKiB = -1;
 };
+
+// Quiet this long after a damage report: the windows have settled.
+constexpr auto Quiet = std::chrono::milliseconds(200);
 
 class Watcher
 {
@@ -101,9 +109,11 @@ public:
         XSync(dpy, False);
     }
 
-    // Starts `path` and waits until `expected` of its top-level windows are
-    // mapped and drawn; -1 figures when that does not happen within 30 s.
-    Times run(const std::string &path, int expected, const std::vector<std::string> &env)
+    // Starts `path` with `args` and waits until `expected` of its top-level
+    // windows are mapped and drawn and no damage came for Quiet; -1 figures
+    // when that does not happen within 30 s.
+    Times run(const std::string &path, const std::vector<std::string> &args, int expected,
+              const std::vector<std::string> &env)
     {
         windows.clear();
         const Clock::time_point start = Clock::now();
@@ -114,36 +124,51 @@ public:
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, STDOUT_FILENO);
             dup2(null, STDERR_FILENO);
-            execl(path.c_str(), path.c_str(), static_cast<char *>(nullptr));
+            std::vector<char *> argv{const_cast<char *>(path.c_str())};
+            for (const std::string &a : args)
+                argv.push_back(const_cast<char *>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(path.c_str(), argv.data());
             _exit(127);
         }
 
         Times result;
         const Clock::time_point deadline = start + std::chrono::seconds(30);
-        while (Clock::now() < deadline) {
-            if (!waitForEvent(deadline))
+        bool drawnAll = false;
+        Clock::time_point firstAt{}, lastAt{};
+        for (;;) {
+            const Clock::time_point until =
+                drawnAll ? std::min(deadline, lastAt + Quiet) : deadline;
+            if (!waitForEvent(until)) {
+                if (drawnAll && Clock::now() < deadline) {
+                    result.firstDamage = millisSince(start, firstAt);
+                    result.settled = millisSince(start, lastAt);
+                }
                 break;
+            }
             XEvent event;
             XNextEvent(dpy, &event);
-            handle(event);
-            std::vector<double> mapped, drawn;
+            if (!handle(event))
+                continue;
+            int drawn = 0;
+            bool first = true;
             for (const auto &w : windows) {
-                if (w.second.mapped)
-                    mapped.push_back(millisSince(start, w.second.mappedAt));
-                if (w.second.mapped && w.second.drawn)
-                    drawn.push_back(millisSince(start, w.second.drawnAt));
+                if (!w.second.mapped || !w.second.drawn)
+                    continue;
+                ++drawn;
+                if (first || w.second.firstAt < firstAt)
+                    firstAt = w.second.firstAt;
+                lastAt = first ? w.second.lastAt : std::max(lastAt, w.second.lastAt);
+                first = false;
             }
-            if (int(drawn.size()) >= expected) {
-                std::sort(mapped.begin(), mapped.end());
-                std::sort(drawn.begin(), drawn.end());
-                result.mapped = mapped[expected - 1];
-                result.drawn = drawn[expected - 1];
-                break;
-            }
+            drawnAll = drawn >= expected;
         }
 
         kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
+        int status = 0;
+        rusage usage{};
+        if (wait4(child, &status, 0, &usage) == child)
+            result.peakKiB = usage.ru_maxrss;
         waitUntilGone();
         return result;
     }
@@ -153,46 +178,50 @@ private:
     {
         bool mapped = false;
         bool drawn = false;
-        Clock::time_point mappedAt, drawnAt;
+        Clock::time_point firstAt, lastAt;
     };
 
-    bool waitForEvent(Clock::time_point deadline)
+    bool waitForEvent(Clock::time_point until)
     {
         while (!XPending(dpy)) {
             const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
             if (left.count() <= 0)
                 return false;
             pollfd p{ConnectionNumber(dpy), POLLIN, 0};
-            poll(&p, 1, int(left.count()));
+            poll(&p, 1, int(left.count()) + 1);
         }
         return true;
     }
 
-    void handle(const XEvent &event)
+    // True when a mapped window got damage.
+    bool handle(const XEvent &event)
     {
         const Clock::time_point now = Clock::now();
         if (event.type == CreateNotify && event.xcreatewindow.parent == root &&
             !event.xcreatewindow.override_redirect) {
             windows[event.xcreatewindow.window] = Window_();
-            XDamageCreate(dpy, event.xcreatewindow.window, XDamageReportNonEmpty);
+            // Every frame, not only the first: the last one is what counts.
+            XDamageCreate(dpy, event.xcreatewindow.window, XDamageReportRawRectangles);
             XFlush(dpy);
         } else if (event.type == MapNotify) {
             auto it = windows.find(event.xmap.window);
-            if (it != windows.end() && !it->second.mapped) {
+            if (it != windows.end())
                 it->second.mapped = true;
-                it->second.mappedAt = now;
-            }
         } else if (event.type == DestroyNotify) {
             windows.erase(event.xdestroywindow.window);
         } else if (event.type == damageBase + XDamageNotify) {
             const auto &damage = reinterpret_cast<const XDamageNotifyEvent &>(event);
             auto it = windows.find(damage.drawable);
-            if (it != windows.end() && it->second.mapped && !it->second.drawn) {
+            if (it != windows.end() && it->second.mapped) {
+                if (!it->second.drawn)
+                    it->second.firstAt = now;
                 it->second.drawn = true;
-                it->second.drawnAt = now;
+                it->second.lastAt = now;
+                return true;
             }
         }
+        return false;
     }
 
     // The next run must not see this one's windows.
@@ -212,11 +241,18 @@ private:
     std::map<Window, Window_> windows;
 };
 
-double median(std::vector<double> v)
+double quantile(std::vector<double> v, double q)
 {
     std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    const double at = q * double(v.size() - 1);
+    const size_t below = size_t(at);
+    const double above = below + 1 < v.size() ? v[below + 1] : v[below];
+    return v[below] + (at - double(below)) * (above - v[below]);
+}
+
+double median(const std::vector<double> &v)
+{
+    return quantile(v, 0.5);
 }
 
 } // namespace
@@ -258,37 +294,41 @@ int main(int argc, char **argv)
         "XDG_RUNTIME_DIR=" + root,
     };
 
-    std::vector<std::string> noGlEnv = env;
-    noGlEnv.push_back("QT_XCB_GL_INTEGRATION=none");
+    // The bare windows as raster windows, as the program's are: without the
+    // GL driver that the toolkit loads for a bare window's first window.
+    std::vector<std::string> rasterEnv = env;
+    rasterEnv.push_back("QT_XCB_GL_INTEGRATION=none");
 
     enum Client
     {
         Program,
         Bare,
-        BareNoGl
+        BareLabel
     };
     struct Figures
     {
-        std::vector<double> mapped, drawn;
+        std::vector<double> first, settled, peakMiB;
     } figures[3];
-    const char *names[3] = {"program", "bare", "bare without GL"};
+    const char *names[3] = {"program", "bare window", "bare window with a label"};
 
     Watcher watcher(dpy, damageEvent);
     bool failed = false;
     auto once = [&](Client client, bool keep) {
-        const Times t = client == Program ? watcher.run(program, 2, env)
-                                          : watcher.run(bare, 1, client == Bare ? env : noGlEnv);
-        if (t.drawn < 0) {
+        const Times t = client == Program ? watcher.run(program, {}, 2, env)
+                        : client == Bare  ? watcher.run(bare, {}, 1, rasterEnv)
+                                          : watcher.run(bare, {"--label"}, 1, rasterEnv);
+        if (t.settled < 0) {
             std::fprintf(stderr, "startup_x11: %s showed no windows\n", names[client]);
             failed = true;
             return;
         }
         if (!keep)
             return;
-        figures[client].mapped.push_back(t.mapped);
-        figures[client].drawn.push_back(t.drawn);
+        figures[client].first.push_back(t.firstDamage);
+        figures[client].settled.push_back(t.settled);
+        figures[client].peakMiB.push_back(t.peakKiB / 1024.0);
     };
-    for (Client c : {Program, Bare, BareNoGl})
+    for (Client c : {Program, Bare, BareLabel})
         once(c, false); // warm the file cache for all
     for (int i = 0; i < runs && !failed; ++i) {
         // Rotate which goes first, so none always follows another.
@@ -303,18 +343,26 @@ int main(int argc, char **argv)
     if (failed)
         return 2;
 
-    const Figures &app = figures[Program], &bareGl = figures[Bare], &bareNoGl = figures[BareNoGl];
-    const double mappedRatio = median(app.mapped) / median(bareGl.mapped);
-    const double drawnRatio = median(app.drawn) / median(bareGl.drawn);
-    std::printf("startup under Xvfb, median of %d interleaved runs:\n", runs);
-    std::printf("  windows mapped: program %.1f ms, bare window %.1f ms, ratio %.2f\n",
-                median(app.mapped), median(bareGl.mapped), mappedRatio);
-    std::printf("  windows drawn:  program %.1f ms, bare window %.1f ms, ratio %.2f\n",
-                median(app.drawn), median(bareGl.drawn), drawnRatio);
-    std::printf("  bare window without GL: mapped %.1f ms (ratio %.2f), drawn %.1f ms (ratio "
-                "%.2f)\n",
-                median(bareNoGl.mapped), median(app.mapped) / median(bareNoGl.mapped),
-                median(bareNoGl.drawn), median(app.drawn) / median(bareNoGl.drawn));
-    std::printf("  target (drawn, at most 1.3): %s\n", drawnRatio <= 1.3 ? "met" : "MISSED");
+    const auto row = [&](const char *what, std::vector<double> Figures::*series, const char *unit) {
+        std::printf("  %s:\n", what);
+        for (int c = 0; c < 3; ++c) {
+            const std::vector<double> &v = figures[c].*series;
+            std::printf("    %-26s %7.1f %s (IQR %.1f to %.1f)", names[c], median(v), unit,
+                        quantile(v, 0.25), quantile(v, 0.75));
+            if (c > 0)
+                std::printf(", program %.2fx", median(figures[Program].*series) / median(v));
+            std::printf("\n");
+        }
+    };
+    std::printf("startup under Xvfb, %d interleaved runs of each, medians:\n", runs);
+    row("settled (last frame, then 200 ms without damage)", &Figures::settled, "ms");
+    row("first damage", &Figures::first, "ms");
+    row("peak resident memory", &Figures::peakMiB, "MiB");
+    const double timeRatio = median(figures[Program].settled) / median(figures[Bare].settled);
+    const double memoryRatio = median(figures[Program].peakMiB) / median(figures[Bare].peakMiB);
+    std::printf("  goal, settled at most 1.7x the bare window: %.2fx, %s\n", timeRatio,
+                timeRatio <= 1.7 ? "met" : "MISSED");
+    std::printf("  goal, memory at most 1.38x the bare window: %.2fx, %s\n", memoryRatio,
+                memoryRatio <= 1.38 ? "met" : "MISSED");
     return 0;
 }

@@ -80,11 +80,35 @@ FileFailure writeAndCheck(NativeFolder &folder, const QString &name, NativeFile 
         failure = file.sync();
     if (failure != FileFailure::None)
         return failure;
-    QByteArray stored;
-    failure = file.readStored(folder, name, bytes.size(), &stored);
-    if (failure == FileFailure::None && stored != bytes)
-        failure = FileFailure::Mismatch;
-    return failure;
+    return file.compareStored(
+        folder, name, bytes.size(), [&bytes](qint64 offset, int length, QByteArray *part) {
+            *part = QByteArray::fromRawData(bytes.constData() + offset, length);
+            return FileFailure::None;
+        });
+}
+
+// The same with the bytes of `source`, a part at a time in both directions.
+FileFailure copyAndCheck(NativeFolder &folder, const QString &name, NativeFile &file, QFile &source,
+                         qint64 size)
+{
+    const auto readSource = [&source, size](qint64 offset, int length, QByteArray *part) {
+        if (offset + length > size || !source.seek(offset))
+            return FileFailure::Unreadable;
+        *part = source.read(length);
+        return part->size() == length ? FileFailure::None : FileFailure::Unreadable;
+    };
+    QByteArray part;
+    for (qint64 offset = 0; offset < size; offset += part.size()) {
+        FileFailure failure = readSource(offset, int(qMin(size - offset, CheckPartSize)), &part);
+        if (failure == FileFailure::None)
+            failure = file.writeAt(offset, part);
+        if (failure != FileFailure::None)
+            return failure;
+    }
+    const FileFailure failure = file.sync();
+    if (failure != FileFailure::None)
+        return failure;
+    return file.compareStored(folder, name, size, readSource);
 }
 
 // A fresh name beside the target, created by this call alone.
@@ -107,8 +131,10 @@ FileFailure createTemporary(NativeFolder &folder, const QString &target, NativeF
     return failure;
 }
 
+using WriteStep = std::function<FileFailure(NativeFolder &, const QString &, NativeFile &)>;
+
 FileFailure writeThroughTemporaryFile(NativeFolder &folder, const QString &target,
-                                      const QByteArray &bytes)
+                                      const WriteStep &write)
 {
     NativeFile file;
     QString temporary;
@@ -117,7 +143,7 @@ FileFailure writeThroughTemporaryFile(NativeFolder &folder, const QString &targe
         return failure;
     // Compared before the mode is set, so a target nobody may read still
     // gets its new bytes checked.
-    failure = writeAndCheck(folder, temporary, file, bytes);
+    failure = write(folder, temporary, file);
     if (failure == FileFailure::None)
         file.takeModeOf(folder, target);
     const FileFailure closed = file.close();
@@ -229,11 +255,21 @@ QByteArray readRegularFile(const QString &path, qint64 limit, FileStatus *status
         result = fileFailed(FileFailure::TooLarge, file.size());
         return QByteArray();
     }
-    errno = 0;
-    QByteArray bytes = file.read(limit + 1);
-    if (file.error() != QFileDevice::NoError) {
-        result = fileFailed(errno == EIO ? FileFailure::InputOutput : FileFailure::Unreadable);
-        return QByteArray();
+    // A buffer the size of the file, not of the limit; more only while the
+    // file grows under the read.
+    QByteArray bytes;
+    qint64 want = file.size() + 1;
+    for (;;) {
+        errno = 0;
+        const QByteArray part = file.read(want);
+        if (file.error() != QFileDevice::NoError) {
+            result = fileFailed(errno == EIO ? FileFailure::InputOutput : FileFailure::Unreadable);
+            return QByteArray();
+        }
+        bytes += part;
+        if (part.size() < want || bytes.size() > limit)
+            break;
+        want = qMin(limit + 1 - bytes.size(), CheckPartSize);
     }
     if (bytes.size() > limit) {
         result = fileFailed(FileFailure::TooLarge, bytes.size());
@@ -284,7 +320,10 @@ FileStatus writeWholeFile(const QString &path, const QByteArray &bytes, InPlace 
         return fileFailed(folder.failure());
 
     FileContent content = FileContent::NotChecked;
-    failure = writeThroughTemporaryFile(folder, name, bytes);
+    failure = writeThroughTemporaryFile(
+        folder, name, [&bytes](NativeFolder &in, const QString &temporary, NativeFile &file) {
+            return writeAndCheck(in, temporary, file, bytes);
+        });
     if (failure != FileFailure::None && inPlace == InPlace::WhenFolderRefuses &&
         bytes.size() == Record::Size && folderRefusedSecondFile(failure)) {
         if (target.isFile())
@@ -295,4 +334,26 @@ FileStatus writeWholeFile(const QString &path, const QByteArray &bytes, InPlace 
     FileStatus status = fileFailed(failure);
     status.content = content;
     return status;
+}
+
+FileStatus copyWholeFile(const QString &source, const QString &path)
+{
+    QFile from;
+    FileStatus status = openRegularFile(from, source, Access::Read);
+    if (!status.ok())
+        return status;
+    const qint64 size = from.size();
+    QString end;
+    FileFailure failure = followLinks(path, &end);
+    if (failure != FileFailure::None)
+        return fileFailed(failure);
+    NativeFolder folder(folderOf(end));
+    if (folder.failure() != FileFailure::None)
+        return fileFailed(folder.failure());
+    failure = writeThroughTemporaryFile(
+        folder, end.mid(end.lastIndexOf(QLatin1Char('/')) + 1),
+        [&from, size](NativeFolder &in, const QString &temporary, NativeFile &file) {
+            return copyAndCheck(in, temporary, file, from, size);
+        });
+    return fileFailed(failure);
 }

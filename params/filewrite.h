@@ -43,6 +43,11 @@ QString folderOf(const QString &path);
 // target holds its earlier bytes and no temporary file is left.
 FileStatus writeWholeFile(const QString &path, const QByteArray &bytes, InPlace inPlace);
 
+// The bytes of the regular file `source` written to `path` as writeWholeFile
+// writes them, through a temporary file and never in place, held a part at
+// a time, not whole: for files of any length.
+FileStatus copyWholeFile(const QString &source, const QString &path);
+
 // Test seam: called before each system call of a write with its step; a
 // non-zero errno value makes that call fail with it. Empty turns it off.
 void setFileStepFault(std::function<int(FileStep)> fault);

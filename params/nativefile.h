@@ -11,6 +11,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 enum class FileStep
 {
     Open,
@@ -75,6 +77,12 @@ public:
     // drivers answer the writing one from what they no longer hold.
     FileFailure readStored(const NativeFolder &folder, const QString &name, qint64 size,
                            QByteArray *bytes);
+    // Whether the storage holds exactly the `size` bytes that `expected`
+    // hands out a part at a time (offset, length; a failure of its own ends
+    // the check), read as readStored reads: a large file is never held whole.
+    using ExpectedPart = std::function<FileFailure(qint64 offset, int length, QByteArray *part)>;
+    FileFailure compareStored(const NativeFolder &folder, const QString &name, qint64 size,
+                              const ExpectedPart &expected);
     // The mode of `other` in `folder`, where the platform has modes and it
     // differs.
     void takeModeOf(const NativeFolder &folder, const QString &other);
@@ -99,5 +107,8 @@ QByteArray fileSystemOf(const QString &folder);
 // The error a test wants the next call of this step to fail with (an errno
 // value), or 0. Set through setFileStepFault.
 int injectedFileFault(FileStep step);
+
+// The most a written file's check holds of it at once.
+constexpr qint64 CheckPartSize = 256 * 1024;
 
 #endif

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,6 +60,36 @@ FileFailure readFrom(int fd, qint64 size, QByteArray *bytes)
     }
     bytes->truncate(int(done));
     return FileFailure::None;
+}
+
+FileFailure compareFrom(int fd, qint64 size, const NativeFile::ExpectedPart &expected)
+{
+#ifdef POSIX_FADV_DONTNEED
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+#endif
+    QByteArray part(int(qMin(size + 1, CheckPartSize)), Qt::Uninitialized);
+    QByteArray wanted;
+    qint64 done = 0;
+    // Up to one byte past the end, so a longer file shows.
+    while (done <= size) {
+        const qint64 want = qMin(qint64(part.size()), size + 1 - done);
+        const ssize_t got = systemCall(FileStep::ReadBack, [&] {
+            return ::pread(fd, part.data(), size_t(want), off_t(done));
+        });
+        if (got < 0)
+            return readFailure();
+        if (got == 0)
+            break;
+        if (done + got > size)
+            return FileFailure::Mismatch;
+        const FileFailure failure = expected(done, int(got), &wanted);
+        if (failure != FileFailure::None)
+            return failure;
+        if (wanted.size() != got || std::memcmp(part.constData(), wanted.constData(), size_t(got)))
+            return FileFailure::Mismatch;
+        done += got;
+    }
+    return done == size ? FileFailure::None : FileFailure::Mismatch;
 }
 
 } // namespace
@@ -194,6 +225,20 @@ FileFailure NativeFile::readStored(const NativeFolder &folder, const QString &na
         return readFailure();
     }
     const FileFailure failure = readFrom(fd, size, bytes);
+    ::close(fd);
+    return failure;
+}
+
+FileFailure NativeFile::compareStored(const NativeFolder &folder, const QString &name, qint64 size,
+                                      const ExpectedPart &expected)
+{
+    const QByteArray encoded = QFile::encodeName(name);
+    const int fd = systemCall(FileStep::ReadBack, [&] {
+        return ::openat(int(folder.handle), encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    });
+    if (fd < 0)
+        return readFailure();
+    const FileFailure failure = compareFrom(fd, size, expected);
     ::close(fd);
     return failure;
 }

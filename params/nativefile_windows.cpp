@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include <cstring>
+
 #include <windows.h>
 
 namespace {
@@ -178,6 +180,39 @@ FileFailure NativeFile::readStored(const NativeFolder &, const QString &, qint64
                                    QByteArray *bytes)
 {
     return readBack(size, bytes);
+}
+
+FileFailure NativeFile::compareStored(const NativeFolder &, const QString &, qint64 size,
+                                      const ExpectedPart &expected)
+{
+    FileFailure failure = FileFailure::None;
+    if (injected(FileStep::ReadBack, &failure))
+        return failure;
+    LARGE_INTEGER start;
+    start.QuadPart = 0;
+    if (!SetFilePointerEx(nativeHandle(handle), start, nullptr, FILE_BEGIN))
+        return FileFailure::Unreadable;
+    QByteArray part(int(qMin(size + 1, CheckPartSize)), Qt::Uninitialized);
+    QByteArray wanted;
+    qint64 done = 0;
+    // Up to one byte past the end, so a longer file shows.
+    while (done <= size) {
+        DWORD got = 0;
+        if (!ReadFile(nativeHandle(handle), part.data(), DWORD(part.size()), &got, nullptr))
+            return FileFailure::Unreadable;
+        if (got == 0)
+            break;
+        if (done + got > size)
+            return FileFailure::Mismatch;
+        failure = expected(done, int(got), &wanted);
+        if (failure != FileFailure::None)
+            return failure;
+        if (wanted.size() != int(got) ||
+            std::memcmp(part.constData(), wanted.constData(), size_t(got)) != 0)
+            return FileFailure::Mismatch;
+        done += got;
+    }
+    return done == size ? FileFailure::None : FileFailure::Mismatch;
 }
 
 void NativeFile::takeModeOf(const NativeFolder &, const QString &) {}

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cctype>
 
 namespace Report {
 
@@ -199,23 +200,33 @@ QVector<Item> overviewItems(const Protocol &protocol, int page, int pages)
 
 } // namespace
 
-QVector<QVector<Item>> protocolSheets(const Protocol &protocol)
+int protocolPageCount(const Protocol &protocol)
+{
+    return overviewPageCount(protocol.rows.size()) + protocol.rows.size();
+}
+
+QVector<Item> protocolSheet(const Protocol &protocol, int sheet)
 {
     const int overview = overviewPageCount(protocol.rows.size());
     const int pages = overview + protocol.rows.size();
+    if (sheet < overview)
+        return overviewItems(protocol, sheet, pages);
+    const ProtocolRow &row = protocol.rows.at(sheet - overview);
+    const bool written = row.state == RowState::Written;
+    Page page = written ? pageOf(row.settings, row.start, protocol.timeCorrection)
+                        : Page{row.settings, QString(), QString(), protocol.timeCorrection,
+                               row.status,   QString()};
+    page.pageNumber = pageNumber(sheet + 1, pages);
+    return pageItems(page);
+}
+
+QVector<QVector<Item>> protocolSheets(const Protocol &protocol)
+{
+    const int pages = protocolPageCount(protocol);
     QVector<QVector<Item>> sheets;
     sheets.reserve(pages);
-    for (int page = 0; page < overview; ++page)
-        sheets.append(overviewItems(protocol, page, pages));
-    for (int index = 0; index < protocol.rows.size(); ++index) {
-        const ProtocolRow &row = protocol.rows.at(index);
-        const bool written = row.state == RowState::Written;
-        Page page = written ? pageOf(row.settings, row.start, protocol.timeCorrection)
-                            : Page{row.settings, QString(), QString(), protocol.timeCorrection,
-                                   row.status,   QString()};
-        page.pageNumber = pageNumber(overview + index + 1, pages);
-        sheets.append(pageItems(page));
-    }
+    for (int sheet = 0; sheet < pages; ++sheet)
+        sheets.append(protocolSheet(protocol, sheet));
     return sheets;
 }
 
@@ -242,7 +253,11 @@ QString footer()
 
 bool isCompletePdf(const QByteArray &bytes)
 {
-    return bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF");
+    // Without a trimmed copy: the bytes may be a whole protocol.
+    int end = bytes.size();
+    while (end > 0 && std::isspace(static_cast<unsigned char>(bytes.at(end - 1))))
+        --end;
+    return bytes.startsWith("%PDF-") && end >= 5 && bytes.mid(end - 5, 5) == "%%EOF";
 }
 
 FileStatus writePdfFile(const QString &target, const QByteArray &bytes)

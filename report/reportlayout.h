@@ -117,6 +117,9 @@ QString pageNumber(int page, int pages);
 
 // All pages of a protocol, in order: the overview, then one per row.
 QVector<QVector<Item>> protocolSheets(const Protocol &protocol);
+// The same one page at a time, for a protocol too long to hold whole.
+int protocolPageCount(const Protocol &protocol);
+QVector<Item> protocolSheet(const Protocol &protocol, int sheet);
 
 // A PDF whose writing ran to its end: a full disk cuts off the tail first.
 bool isCompletePdf(const QByteArray &bytes);

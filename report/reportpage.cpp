@@ -98,6 +98,12 @@ bool printReportPages(QPrinter *printer, const QVector<Report::Page> &pages)
 
 bool printReportSheets(QPrinter *printer, const QVector<QVector<Report::Item>> &sheets)
 {
+    return printReportSheets(printer, sheets.size(),
+                             [&sheets](int page) { return sheets.at(page); });
+}
+
+bool printReportSheets(QPrinter *printer, int pages, const ReportSheetAt &sheetAt)
+{
     // A printer that cannot be opened (say, a PDF in a folder without write
     // access) simply gets no page; the preview tells that from its state.
     QPainter painter(printer);
@@ -108,13 +114,13 @@ bool printReportSheets(QPrinter *printer, const QVector<QVector<Report::Item>> &
     const QPageLayout layout = printer->pageLayout();
     const Report::Transform transform = Report::pageTransform(
         layout.fullRectPixels(resolution).size(), layout.paintRectPixels(resolution).topLeft());
-    for (int index = 0; index < sheets.size(); ++index) {
+    for (int index = 0; index < pages; ++index) {
         if (index > 0 && !printer->newPage())
             return false;
         painter.resetTransform();
         painter.translate(transform.origin);
         painter.scale(transform.scale, transform.scale);
-        paintReportItems(painter, sheets.at(index));
+        paintReportItems(painter, sheetAt(index));
     }
     return painter.end();
 }
@@ -138,8 +144,16 @@ void MainWindow::s_printDocument(QPrinter *printer)
 FileStatus writeReportPdf(const QString &target, const QVector<QVector<Report::Item>> &sheets,
                           const QString &title)
 {
+    return writeReportPdf(
+        target, sheets.size(), [&sheets](int page) { return sheets.at(page); }, title);
+}
+
+FileStatus writeReportPdf(const QString &target, int pages, const ReportSheetAt &sheetAt,
+                          const QString &title)
+{
     // Painted beside nothing of the user's: a scratch folder, then checked
-    // and put in place by the whole-file writer.
+    // and put in place by the whole-file writer, which copies it a part at a
+    // time.
     errno = 0;
     QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/.klimora-XXXXXX"));
     if (!scratch.isValid())
@@ -162,14 +176,22 @@ FileStatus writeReportPdf(const QString &target, const QVector<QVector<Report::I
         printer.setDocName(title);
         printer.setCreator(QString::fromLatin1(Program::Title));
         printer.setOutputFileName(draft);
-        if (!printReportSheets(&printer, sheets) || printer.printerState() == QPrinter::Error)
+        if (!printReportSheets(&printer, pages, sheetAt) ||
+            printer.printerState() == QPrinter::Error)
             return cutOff();
     }
-    FileStatus status;
-    const QByteArray bytes = readRegularFile(draft, MaxReportPdfSize, &status);
-    if (!status.ok())
-        return status;
-    if (!Report::isCompletePdf(bytes))
+    QFile file(draft);
+    if (!file.open(QIODevice::ReadOnly))
+        return fileFailed(FileFailure::Unreadable);
+    if (file.size() > MaxReportPdfSize)
+        return fileFailed(FileFailure::TooLarge, file.size());
+    // Its first bytes and its end tell whether the writing ran to its end.
+    constexpr qint64 Tail = 1024;
+    QByteArray ends = file.read(qMin(file.size(), Tail));
+    if (file.size() > Tail && file.seek(file.size() - Tail))
+        ends += file.read(Tail);
+    file.close();
+    if (!Report::isCompletePdf(ends))
         return cutOff();
-    return Report::writePdfFile(target, bytes);
+    return copyWholeFile(draft, target);
 }

@@ -10,6 +10,8 @@
 
 #include <QVector>
 
+#include <functional>
+
 class QPainter;
 class QPrinter;
 
@@ -22,10 +24,16 @@ void paintReportItems(QPainter &painter, const QVector<Report::Item> &items);
 // False when the printer could not be opened or a page not begun.
 bool printReportPages(QPrinter *printer, const QVector<Report::Page> &pages);
 bool printReportSheets(QPrinter *printer, const QVector<QVector<Report::Item>> &sheets);
+// The same with each page's items made as it is painted: a long series never
+// holds all its pages at once.
+using ReportSheetAt = std::function<QVector<Report::Item>(int page)>;
+bool printReportSheets(QPrinter *printer, int pages, const ReportSheetAt &sheetAt);
 
 // All pages as one PDF at `target`, written whole or not at all; `title` is
 // the document's title.
 FileStatus writeReportPdf(const QString &target, const QVector<QVector<Report::Item>> &sheets,
+                          const QString &title);
+FileStatus writeReportPdf(const QString &target, int pages, const ReportSheetAt &sheetAt,
                           const QString &title);
 
 #endif

@@ -65,7 +65,10 @@ tango_icon help-browser      32 32 help.png
 tango_icon dialog-information 32 32 about.png
 tango_icon media-flash       64 64 SD.png
 tango_icon media-flash      256 256 Klimora-Vuvir.png
-tango_icon applications-system 128 128 exec.png
+# Window icons at the size a window manager shows, and twice that for a
+# screen at twice the density: the toolkit takes "@2x" there by itself.
+tango_icon applications-system 32 32 exec.png
+tango_icon applications-system 64 64 exec@2x.png
 tango_icon go-home           30 30 inside.png
 tango_icon weather-few-clouds 30 30 outside.png
 
@@ -79,7 +82,11 @@ render "$(tango_svg go-down)" 136 136 "$tmp/arrow.png"
 convert -size 256x256 xc:none \
     "$tmp/card.png" -geometry +0+48 -composite \
     "$tmp/arrow.png" -geometry +120+0 -composite "$tmp/export.png"
-finish_png "$tmp/export.png" export.png
+# Composed large, shown as a menu icon: 16 px, and 32 px for "@2x".
+convert "$tmp/export.png" -resize 16x16 "$tmp/export-16.png"
+finish_png "$tmp/export-16.png" export.png
+convert "$tmp/export.png" -resize 32x32 "$tmp/export-32.png"
+finish_png "$tmp/export-32.png" export@2x.png
 
 drawn "$src/veltrix.svg"  256 40  veltrix.png
 drawn "$src/qtlogo.svg"    64 64  qtlogo.png

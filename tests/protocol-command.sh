@@ -1,10 +1,11 @@
 #!/bin/sh
-# protocol-command.sh PROGRAM DATA-FOLDER
+# protocol-command.sh PROGRAM DATA-FOLDER [SANITIZED]
 # The windowless options: exit statuses, the PDF's pages, nothing stored,
-# and no display needed.
+# no display needed, and a long protocol within a small address space.
 set -u
 program=$1
 data=$2
+sanitized=${3:-0}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 unset DISPLAY WAYLAND_DISPLAY
@@ -131,6 +132,20 @@ if unshare -m true 2>/dev/null; then
         "$(grep -v "Nicht in der Datei" "$work/err")"
 else
     echo "skip: full scratch folder: no mount namespace for a small tmpfs here (unshare -m refused)"
+fi
+
+# A long series in 300 MiB of address space: neither the PDF nor its check
+# is held whole, and no buffer is sized by a limit instead of the file.
+if [ "$sanitized" = 1 ]; then
+    echo "skip: address space limit (AddressSanitizer reserves terabytes of shadow memory)"
+else
+    awk 'BEGIN { printf "\357\273\277Gerätename;Standort;Intervall;min. Temp.\r\n";
+                 for (i = 0; i < 1500; i++) printf "Raum %d;Etage %d;0:30:00;%d\r\n", i, i % 7, 5 + i % 10 }' \
+        >"$work/Lang300.csv"
+    (ulimit -v 307200 && exec "$program" --protokoll "$work/Lang300.csv" "$work/Lang300.pdf") 2>"$work/err"
+    check "a long protocol in 300 MiB of address space" 0 $?
+    check "its pages: the overview, then one per row" 1545 \
+        "$(pdfinfo "$work/Lang300.pdf" | sed -n 's/^Pages: *//p')"
 fi
 
 [ -e "$XDG_CONFIG_HOME/Veltrix GmbH/Klimora.ini" ]; check "no settings stored" 1 $?

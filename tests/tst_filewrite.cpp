@@ -27,6 +27,15 @@ QByteArray contentOf(const QString &path)
     return file.readAll();
 }
 
+// Bytes that differ from one part of a check to the next.
+QByteArray partsPattern(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(i * 7 + i / 4099);
+    return bytes;
+}
+
 void writeContent(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -138,6 +147,8 @@ private slots:
     void mountPointGone_data();
     void mountPointGone();
     void readBackThroughFreshDescriptor();
+    void comparedPartByPart_data();
+    void comparedPartByPart();
     void writeThroughLink_data();
     void writeThroughLink();
 };
@@ -154,6 +165,7 @@ void TestFileWrite::everyFailingCall_data()
     QTest::newRow("card file in place") << "card";
     QTest::newRow("settings") << "settings";
     QTest::newRow("PDF") << "pdf";
+    QTest::newRow("file copied in parts") << "copy";
 }
 
 // Each call of a save fails in turn with each error it can meet: the target
@@ -165,7 +177,9 @@ void TestFileWrite::everyFailingCall()
     QTemporaryDir dir;
     const QString name = kind == QLatin1String("settings") ? QStringLiteral("Klimora.ini")
                          : kind == QLatin1String("pdf")    ? QStringLiteral("bericht.pdf")
+                         : kind == QLatin1String("copy")   ? QStringLiteral("protokoll.pdf")
                                                            : QStringLiteral("ZEPHASET.DAT");
+    QTemporaryDir sources;
     const QString target = dir.filePath(name);
     std::function<FileStatus()> save;
     QByteArray earlier;
@@ -178,6 +192,11 @@ void TestFileWrite::everyFailingCall()
             return storeSettings(target, {{QStringLiteral("ProjectDir"), QStringLiteral("/neu")},
                                           {QStringLiteral("SimV"), true}});
         };
+    } else if (kind == QLatin1String("copy")) {
+        const QString source = sources.filePath(QStringLiteral("entwurf.pdf"));
+        writeContent(source, partsPattern(2 * int(CheckPartSize) + 5));
+        earlier = "alt";
+        save = [source, target] { return copyWholeFile(source, target); };
     } else if (kind == QLatin1String("pdf")) {
         earlier = "%PDF-1.4\nalt\n%%EOF\n";
         save = [target] { return Report::writePdfFile(target, "%PDF-1.4\nneu\n%%EOF\n"); };
@@ -458,6 +477,53 @@ void TestFileWrite::readBackThroughFreshDescriptor()
     setFileStepFault({});
     QVERIFY(status.ok());
     QCOMPARE(mostOpen, 2);
+}
+
+void TestFileWrite::comparedPartByPart_data()
+{
+    QTest::addColumn<int>("size");      // of the expected bytes
+    QTest::addColumn<int>("stored");    // of the file
+    QTest::addColumn<int>("changedAt"); // the one byte of the file that differs; -1 none
+    QTest::addColumn<FileFailure>("failure");
+    const int part = int(CheckPartSize);
+    const int size = 2 * part + 5;
+    const FileFailure none = FileFailure::None, mismatch = FileFailure::Mismatch;
+    QTest::newRow("empty") << 0 << 0 << -1 << none;
+    QTest::newRow("one whole part") << part << part << -1 << none;
+    QTest::newRow("parts and a rest") << size << size << -1 << none;
+    QTest::newRow("first byte of a later part") << size << size << part << mismatch;
+    QTest::newRow("last byte") << size << size << size - 1 << mismatch;
+    QTest::newRow("a byte longer") << size << size + 1 << -1 << mismatch;
+    QTest::newRow("a part longer") << part << 2 * part << -1 << mismatch;
+    QTest::newRow("a byte shorter") << size << size - 1 << -1 << mismatch;
+    QTest::newRow("empty, expected a byte") << 1 << 0 << -1 << mismatch;
+}
+
+// The check reads the file a part at a time and finds a difference anywhere,
+// also one in its length.
+void TestFileWrite::comparedPartByPart()
+{
+    QFETCH(int, size);
+    QFETCH(int, stored);
+    QFETCH(int, changedAt);
+    QFETCH(FileFailure, failure);
+    QTemporaryDir dir;
+    const QByteArray expected = partsPattern(size);
+    QByteArray content = partsPattern(stored);
+    if (changedAt >= 0)
+        content[changedAt] = char(content.at(changedAt) ^ 0x40);
+    writeContent(dir.filePath(QStringLiteral("datei")), content);
+    NativeFolder folder(dir.path());
+    NativeFile file;
+    int largest = 0;
+    const FileFailure found = file.compareStored(folder, QStringLiteral("datei"), size,
+                                                 [&](qint64 offset, int length, QByteArray *part) {
+                                                     largest = qMax(largest, length);
+                                                     *part = expected.mid(int(offset), length);
+                                                     return FileFailure::None;
+                                                 });
+    QCOMPARE(found, failure);
+    QVERIFY(largest <= CheckPartSize);
 }
 
 void TestFileWrite::writeThroughLink_data()

@@ -13,11 +13,14 @@
 #include <QMenuBar>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QWindow>
+
+#include <utility>
 
 class TestMainWindow : public QObject
 {
@@ -30,6 +33,7 @@ private slots:
     void catalogueLivesWithWindow();
     void noDockingBeforeReady();
     void firstFrameAfterRestore();
+    void mappedOnceAtFinalSize();
     void simulationFollowsWhenReady_data();
     void simulationFollowsWhenReady();
     void exitClosesWindow();
@@ -148,6 +152,57 @@ void TestMainWindow::firstFrameAfterRestore()
     QVERIFY(window.centralWidget()->updatesEnabled());
     QTRY_VERIFY(!log.sizes.isEmpty());
     QCOMPARE(log.sizes.first(), window.size());
+}
+
+// Records the main window's sizes from the moment its native window is first
+// on the screen: every resize and every frame painted after that.
+class MappedLog : public QObject
+{
+public:
+    explicit MappedLog(QWidget *window) : window(window) { window->installEventFilter(this); }
+    bool mapped = false;
+    QList<QSize> resizes, frames;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == window && event->type() == QEvent::Show && window->windowHandle())
+            window->windowHandle()->installEventFilter(this);
+        else if (watched == window->windowHandle() && event->type() == QEvent::Expose)
+            mapped = mapped || window->windowHandle()->isExposed();
+        else if (watched == window && mapped && event->type() == QEvent::Resize)
+            resizes.append(static_cast<QResizeEvent *>(event)->size());
+        else if (watched == window && event->type() == QEvent::Paint)
+            frames.append(window->size());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *window;
+};
+
+// On a real X server, where the window system's answers arrive after the
+// entry point's show and restore: once mapped, the main window keeps its size,
+// so its first frame is its only one of that start.
+void TestMainWindow::mappedOnceAtFinalSize()
+{
+    if (!TestSupport::isXDisplayChild()) {
+        TestSupport::runAgainOnXDisplay("TestMainWindow", TestSupport::XDisplay());
+        return;
+    }
+    QFile::remove(TestSupport::settingsFile());
+    MainWindow window;
+    MappedLog log(&window);
+    window.show();
+    window.readSettings();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(!log.frames.isEmpty());
+    // Past the placement that waits for the window system to settle.
+    QTest::qWait(500);
+    QVERIFY(log.mapped);
+    QCOMPARE(log.resizes, QList<QSize>());
+    for (const QSize &frame : std::as_const(log.frames))
+        QCOMPARE(frame, window.size());
 }
 
 void TestMainWindow::simulationFollowsWhenReady_data()

@@ -1,12 +1,17 @@
+#include "app/mainwindow.h"
 #include "app/toolkitcompat.h"
+#include "simulation/advicemapclass.h"
+#include "simulation/simulationclass.h"
 #include "testsupport.h"
 
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QImageReader>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QResource>
+#include <QStyle>
 #include <QTextDocument>
 #include <QTranslator>
 
@@ -18,6 +23,7 @@ private slots:
     void pictures_data();
     void pictures();
     void windowsIcon();
+    void iconsAtMostTwiceShown();
     void licenceDocument();
     void catalogueTranslatesToolkitButtons();
 };
@@ -35,17 +41,18 @@ void TestResources::pictures_data()
     } table[] = {
         {"open.png", "png", 32, 32},         {"save.png", "png", 32, 32},
         {"saveas.png", "png", 32, 32},       {"print.png", "png", 32, 32},
-        {"exportpdf.png", "png", 32, 32},    {"export.png", "png", 256, 256},
+        {"exportpdf.png", "png", 32, 32},    {"export.png", "png", 16, 16},
         {"exit.png", "png", 32, 32},         {"help.png", "png", 32, 32},
         {"about.png", "png", 32, 32},        {"SD.png", "png", 64, 64},
         {"veltrix.png", "png", 256, 40},     {"qtlogo.png", "png", 64, 64},
         {"screw.png", "png", 20, 20},        {"bug.png", "png", 128, 128},
-        {"exec.png", "png", 128, 128},       {"zepha.jpg", "jpeg", 172, 300},
+        {"exec.png", "png", 32, 32},         {"zepha.jpg", "jpeg", 172, 300},
         {"inside.png", "png", 30, 30},       {"outside.png", "png", 30, 30},
         {"temp 04 high.png", "png", 25, 50}, {"temp 04 low.png", "png", 25, 50},
         {"humidity.png", "png", 50, 50},     {"red_small.png", "png", 12, 12},
         {"yellow_small.png", "png", 12, 12}, {"green_small.png", "png", 12, 12},
-        {"grey_small.png", "png", 12, 12},
+        {"grey_small.png", "png", 12, 12},   {"export@2x.png", "png", 32, 32},
+        {"exec@2x.png", "png", 64, 64},
     };
     for (const auto &row : table)
         QTest::newRow(row.name) << QString::fromLatin1(row.name) << QByteArray(row.format)
@@ -75,6 +82,36 @@ void TestResources::windowsIcon()
     QCOMPARE(quint8(ico.at(6)), quint8(48));
     QCOMPARE(quint8(ico.at(7)), quint8(48));
     QCOMPARE(ico.mid(10, 4).toHex(), QByteArray("01002000"));
+}
+
+// Decoding an icon much larger than it is shown costs start-up time for
+// nothing: menu icons are shown at the style's small size, window icons at
+// most at its large one.
+void TestResources::iconsAtMostTwiceShown()
+{
+    MainWindow window;
+    const int small = window.style()->pixelMetric(QStyle::PM_SmallIconSize);
+    const int large = window.style()->pixelMetric(QStyle::PM_LargeIconSize);
+    const auto largest = [](const QIcon &icon) {
+        int side = 0;
+        for (const QSize &size : icon.availableSizes())
+            side = qMax(side, qMax(size.width(), size.height()));
+        return side;
+    };
+    int menuIcons = 0;
+    for (const QAction *action : window.findChildren<QAction *>()) {
+        if (action->icon().isNull())
+            continue;
+        ++menuIcons;
+        QVERIFY2(largest(action->icon()) <= 2 * small, qPrintable(action->objectName()));
+    }
+    QVERIFY(menuIcons >= 9);
+    window.s_showAdviceMap();
+    const QWidget *windows[] = {&window, window.simulationWindow(), window.adviceMapWindow()};
+    for (const QWidget *shown : windows) {
+        QVERIFY(!shown->windowIcon().isNull());
+        QVERIFY2(largest(shown->windowIcon()) <= 2 * large, qPrintable(shown->objectName()));
+    }
 }
 
 void TestResources::licenceDocument()
