@@ -1,6 +1,13 @@
 #include "series/seriesmodel.h"
 
 #include "series/seriesdocument.h"
+#include "simulation/colourvision.h"
+
+QColor SeriesModel::correctedBackground()
+{
+    const Rgb colour = verdictRgb(AdviceOptimal);
+    return QColor(colour.red, colour.green, colour.blue);
+}
 
 SeriesModel::SeriesModel(SeriesDocument *document, QObject *parent)
     : QAbstractTableModel(parent), document(document)
@@ -43,10 +50,23 @@ QVariant SeriesModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         return column == SeriesColumn::Status ? document->statusText(index.row())
                                               : seriesCellText(line.settings, column);
-    case Qt::ToolTipRole: {
+    case Qt::AccessibleTextRole:
+        return data(index, Qt::DisplayRole);
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole: {
         const QString reason = document->correctionReason(index.row(), column);
         return reason.isEmpty() ? QVariant() : reason;
     }
+    case CorrectedRole:
+        return !document->correctionReason(index.row(), column).isEmpty();
+    case Qt::BackgroundRole:
+        if (document->correctionReason(index.row(), column).isEmpty())
+            return QVariant();
+        return correctedBackground();
+    case Qt::ForegroundRole:
+        if (document->correctionReason(index.row(), column).isEmpty())
+            return QVariant();
+        return QColor(Qt::black);
     case Qt::TextAlignmentRole:
         if (column == SeriesColumn::Name || column == SeriesColumn::Place ||
             column == SeriesColumn::Status)

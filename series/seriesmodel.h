@@ -7,6 +7,7 @@
 // the item model is QtCore.
 
 #include <QAbstractTableModel>
+#include <QColor>
 
 class SeriesDocument;
 
@@ -15,6 +16,13 @@ class SeriesModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
+    // True for a cell the rules changed and the user has not edited since.
+    static constexpr int CorrectedRole = Qt::UserRole + 1;
+    // The background of such a cell: the advice map's optimal yellow, which
+    // every kind of colour vision tells from white by its lightness and
+    // chroma, with black text readable on it.
+    static QColor correctedBackground();
+
     SeriesModel(SeriesDocument *document, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
