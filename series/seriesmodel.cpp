@@ -1,12 +1,9 @@
 #include "series/seriesmodel.h"
 
 #include "series/seriesdocument.h"
-#include "simulation/colourvision.h"
-
 QColor SeriesModel::correctedBackground()
 {
-    const Rgb colour = verdictRgb(AdviceOptimal);
-    return QColor(colour.red, colour.green, colour.blue);
+    return QColor(250, 200, 60);
 }
 
 SeriesModel::SeriesModel(SeriesDocument *document, QObject *parent)

@@ -18,9 +18,10 @@ class SeriesModel : public QAbstractTableModel
 public:
     // True for a cell the rules changed and the user has not edited since.
     static constexpr int CorrectedRole = Qt::UserRole + 1;
-    // The background of such a cell: the advice map's optimal yellow, which
-    // every kind of colour vision tells from white by its lightness and
-    // chroma, with black text readable on it.
+    // The background of such a cell: an amber that every kind of colour
+    // vision tells from the table's white and alternate rows by the advice
+    // map's measure, with black text readable on it. (The map's own yellow
+    // comes too close to white for a missing blue cone.)
     static QColor correctedBackground();
 
     SeriesModel(SeriesDocument *document, QObject *parent = nullptr);
