@@ -1177,7 +1177,8 @@ void TestSeries::presetMenuByKeys()
     });
     if (key == Qt::Key_Menu) {
         // What the toolkit makes of the menu key.
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(2, 2));
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                                button->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(button, &event);
     } else {
         QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
