@@ -214,7 +214,7 @@ SeriesClass *MainWindow::seriesWindow()
     // Built on first use, like the advice map: most runs never open it.
     if (!series)
         series = new SeriesClass(
-            session, presets, [this] { return formRecord(); }, this);
+            session, presets, [this] { return formRecord(); }, this, [this] { return projectDir; });
     return series;
 }
 

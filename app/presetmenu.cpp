@@ -6,6 +6,7 @@
 #include "params/filesession.h"
 #include "params/presets.h"
 
+#include <QFontMetrics>
 #include <QInputDialog>
 
 PresetMenu::PresetMenu(PresetStore *store, FileSession *session, std::function<ParameterSet()> form,
@@ -42,11 +43,22 @@ void PresetMenu::fill()
 
 void PresetMenu::saveForm()
 {
-    bool ok = false;
-    const QString name = presetName(
-        QInputDialog::getText(parentWidget(), tr("Als Vorlage speichern"), tr("Name der Vorlage:"),
-                              QLineEdit::Normal, QString(), &ok));
-    if (!ok || name.isEmpty())
+    QInputDialog dialog(parentWidget());
+    dialog.setWindowTitle(tr("Als Vorlage speichern"));
+    dialog.setLabelText(tr("Name der Vorlage:"));
+    // The title bar shows the title only as far as the dialog is wide; the
+    // window manager's font is not known, so room is left for a bolder one
+    // and the title bar's buttons.
+    const QFontMetrics metrics(dialog.font());
+    // (Its layout sets its minimum size, so the width is given as a size.)
+    dialog.resize(
+        qMax(dialog.sizeHint().width(),
+             metrics.horizontalAdvance(dialog.windowTitle()) * 3 / 2 + metrics.height() * 8),
+        dialog.sizeHint().height());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString name = presetName(dialog.textValue());
+    if (name.isEmpty())
         return;
     if (store->contains(name) && !askYes(parentWidget(), tr("Vorlagen"),
                                          tr("Die Vorlage „%1“ gibt es schon. Ersetzen?").arg(name)))

@@ -4,6 +4,9 @@
 // writer.
 #include "params/filewrite.h"
 #include "series/seriescsv.h"
+#include "series/seriesdocument.h"
+#include "series/seriesmodel.h"
+#include "series/seriesundo.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,15 +19,17 @@
 namespace {
 
 constexpr int Rows = 500;
+// The most a series holds.
+constexpr int LargeRows = 10000;
 
 // As a customer's spreadsheet sends it: decimal commas and points, quoted
 // names, and every seventh row with cells the rules must correct.
-QByteArray houseList()
+QByteArray houseList(int rows = Rows)
 {
     QString text = QStringLiteral("\ufeffGerätename;Standort;Intervall;min. Temp.;max. Temp.;"
                                   "min. Feuchte;max. Feuchte;Frostschutz;Hyst. Temp.;"
                                   "Hyst. Feuchte;Status\r\n");
-    for (int row = 0; row < Rows; ++row) {
+    for (int row = 0; row < rows; ++row) {
         const bool odd = row % 7 == 0;
         text += QStringLiteral("\"Raum %1; Küche \"\"Süd\"\"\";Etage %2;%3;%4;%5;%6;%7;%8;%9;")
                     .arg(row)
@@ -102,5 +107,44 @@ int main(int argc, char **argv)
                 files, withFiles.front());
     std::printf("series: %s (target: median under 200 ms with the files)\n",
                 files < 200.0 ? "within target" : "TARGET MISSED");
-    return files < 200.0 ? 0 : 1;
+
+    // The largest series as the window opens and edits it: read, into the
+    // document and its model, then single edits with their undo steps.
+    const QByteArray large = houseList(LargeRows);
+    std::vector<double> opens;
+    std::vector<double> edits;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        const SeriesFile read = readSeriesCsv(large, QStringLiteral("Haus.csv"), templateRow);
+        SeriesDocument document;
+        SeriesModel model(&document);
+        SeriesUndoStack undo(&document);
+        document.replaceAll(read.rows, read.corrections, path, read.status);
+        if (document.correctionCount() > 0)
+            document.markUnsaved();
+        opens.push_back(clock.nsecsElapsed() / 1e6);
+        if (!read.ok() || model.rowCount() != LargeRows) {
+            std::fprintf(stderr, "the large series was not read\n");
+            return 2;
+        }
+        for (int edit = 0; edit < 21; ++edit) {
+            QString error;
+            clock.restart();
+            document.setCell(LargeRows / 2 + edit, SeriesColumn::MinTemp,
+                             QString::number(10 + edit % 5), &error);
+            edits.push_back(clock.nsecsElapsed() / 1e6);
+        }
+        if (undo.count() == 0)
+            return 2;
+    }
+    const double open = median(opens);
+    const double edit = median(edits);
+    std::printf("series: %d rows read into the document and its model in %.1f ms (median of %zu "
+                "runs), an edit with its undo step %.2f ms (median of %zu)\n",
+                LargeRows, open, opens.size(), edit, edits.size());
+    const bool largeOk = open < 1000.0 && edit < 50.0;
+    std::printf("series: %s (target: open under 1000 ms, edit under 50 ms)\n",
+                largeOk ? "within target" : "TARGET MISSED");
+    return files < 200.0 && largeOk ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include "app/messagebox.h"
 #include "params/presets.h"
+#include "series/seriestable.h"
 
 #include <QInputDialog>
 #include <QPushButton>
@@ -17,6 +18,7 @@ PresetsDialogClass::PresetsDialogClass(PresetStore *store, QWidget *parent)
     connect(ui.listPresets, &QListWidget::currentRowChanged, this, [this](int row) {
         ui.buttonRename->setEnabled(row >= 0);
         ui.buttonDelete->setEnabled(row >= 0);
+        showValues();
     });
     fill();
 }
@@ -31,6 +33,23 @@ void PresetsDialogClass::fill()
                                                   : ui.listPresets->row(found.first()));
     ui.buttonRename->setEnabled(ui.listPresets->currentRow() >= 0);
     ui.buttonDelete->setEnabled(ui.listPresets->currentRow() >= 0);
+    showValues();
+}
+
+void PresetsDialogClass::showValues()
+{
+    ParameterSet record = zeroParameterSet();
+    if (selected().isEmpty() || !store->find(selected(), &record)) {
+        ui.labelPresetValues->clear();
+        return;
+    }
+    // As the series' columns show them: the preset's interval and limits.
+    const LoggerSettings values = seriesRowFromRecord(record);
+    QStringList lines;
+    for (int column = int(SeriesColumn::Interval); column < int(SeriesColumn::Status); ++column)
+        lines << seriesColumnTitle(SeriesColumn(column)) + QStringLiteral(": ") +
+                     seriesCellText(values, SeriesColumn(column));
+    ui.labelPresetValues->setText(lines.join(QLatin1Char('\n')));
 }
 
 QString PresetsDialogClass::selected() const

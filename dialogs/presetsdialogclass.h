@@ -17,6 +17,8 @@ public:
 
 private:
     void fill();
+    // The selected preset's values beside the list.
+    void showValues();
     void renameSelected();
     void deleteSelected();
     QString selected() const;

@@ -14,28 +14,71 @@
 #include "report/reportpages.h"
 #include "series/cardpass.h"
 #include "series/passguide.h"
+#include "series/seriescelldelegate.h"
+#include "series/seriesclipboard.h"
 #include "series/seriescsv.h"
+#include "series/serieskeys.h"
 #include "series/seriesmodel.h"
+#include "series/seriesundo.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 SeriesClass::SeriesClass(FileSession *session, PresetStore *presets,
-                         std::function<ParameterSet()> mainForm, QWidget *parent)
+                         std::function<ParameterSet()> mainForm, QWidget *parent,
+                         std::function<QString()> projectFolder)
     : QMainWindow(parent, Qt::Window), session(session), presets(presets),
-      mainForm(std::move(mainForm))
+      mainForm(std::move(mainForm)), projectFolder(std::move(projectFolder))
 {
     ui.setupUi(this);
     doc = new SeriesDocument(this);
     rowsModel = new SeriesModel(doc, this);
     ui.tableSeries->setModel(rowsModel);
+    undo = new SeriesUndoStack(doc, this);
+    auto *delegate = new SeriesCellDelegate(ui.tableSeries);
+    ui.tableSeries->setItemDelegate(delegate);
+    keys = new SeriesKeys(ui.tableSeries, ui.buttonAddRow, this);
+    connect(keys, &SeriesKeys::enterPressed, this, &SeriesClass::enterPressed);
+    connect(delegate, &SeriesCellDelegate::enterCommitted, this, &SeriesClass::enterPressed);
+    connect(delegate, &SeriesCellDelegate::leaveWanted, keys, &SeriesKeys::leaveTable);
+    connect(undo, &SeriesUndoStack::stateChanged, this, &SeriesClass::updateUndoActions);
+    connect(undo, &SeriesUndoStack::stepDone, this, &SeriesClass::stepDone);
+    connect(ui.tableSeries->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &previous) {
+                if (fresh.isValid() && previous.row() == fresh.row() &&
+                    current.row() != fresh.row())
+                    QMetaObject::invokeMethod(
+                        this, [this] { dropFreshRow(); }, Qt::QueuedConnection);
+            });
+    ui.actionUndo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+    ui.actionRedo->setShortcuts(
+        {QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
+    // These keys belong to the table: elsewhere Ctrl+C copies a field's
+    // text and Alt+Down opens the date's calendar or the preset menu.
+    ui.tableSeries->addActions(
+        {ui.actionCopy, ui.actionPaste, ui.actionFillDown, ui.actionRowUp, ui.actionRowDown});
+    connect(ui.actionUndo, &QAction::triggered, undo, &SeriesUndoStack::undo);
+    connect(ui.actionRedo, &QAction::triggered, undo, &SeriesUndoStack::redo);
+    connect(ui.actionCopy, &QAction::triggered, this, &SeriesClass::s_copy);
+    connect(ui.actionPaste, &QAction::triggered, this, &SeriesClass::s_paste);
+    connect(ui.actionFillDown, &QAction::triggered, this, &SeriesClass::s_fillDown);
+    connect(ui.actionClearMarks, &QAction::triggered, this, &SeriesClass::s_clearMarks);
+    connect(ui.actionRowAdd, &QAction::triggered, this, &SeriesClass::s_addRow);
+    connect(ui.actionRowDuplicate, &QAction::triggered, this, &SeriesClass::s_duplicateRow);
+    connect(ui.actionRowRemove, &QAction::triggered, this, &SeriesClass::s_removeRow);
+    connect(ui.actionRowUp, &QAction::triggered, this, &SeriesClass::s_rowUp);
+    connect(ui.actionRowDown, &QAction::triggered, this, &SeriesClass::s_rowDown);
     ui.tableSeries->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui.tableSeries->horizontalHeader()->setStretchLastSection(true);
     ui.editSeriesStart->setDateTime(QDateTime::currentDateTime());
@@ -64,10 +107,11 @@ SeriesClass::SeriesClass(FileSession *session, PresetStore *presets,
     // "Zeile hinzufügen" copies the row; its arrow starts one from a preset.
     auto *presetMenu = new QMenu(this);
     presetMenu->setObjectName(QStringLiteral("menuRowFromPreset"));
+    presetMenu->setTitle(tr("Aus &Vorlage"));
     ui.buttonAddRow->setMenu(presetMenu);
+    ui.menuRow->insertMenu(ui.actionRowDuplicate, presetMenu);
     ui.buttonAddRow->setPopupMode(QToolButton::MenuButtonPopup);
     connect(presets, &PresetStore::changed, this, &SeriesClass::fillPresetMenu);
-    fillPresetMenu();
 
     pass = new CardPass(
         [this](int row, const QDateTime &at) {
@@ -104,6 +148,7 @@ SeriesClass::SeriesClass(FileSession *session, PresetStore *presets,
         const QString folder = chooseCardFolder(this, this->session->cardFolder(), QStringList());
         pass->cardInserted(folder);
     });
+    fillPresetMenu();
     setPassRunning(false);
 
     startSeries();
@@ -133,11 +178,12 @@ void SeriesClass::fillPresetMenu()
             LoggerSettings row = seriesRowFromRecord(record);
             row.name.clear();
             row.place.clear();
-            addRowFrom(row);
+            addRowFrom(row, tr("Zeile aus Vorlage"), true);
         });
     }
     ui.buttonAddRow->setPopupMode(presets->names().isEmpty() ? QToolButton::DelayedPopup
                                                              : QToolButton::MenuButtonPopup);
+    menu->menuAction()->setEnabled(!presets->names().isEmpty() && !pass->isRunning());
 }
 
 LoggerSettings SeriesClass::rowSettings(int row) const
@@ -151,6 +197,19 @@ void SeriesClass::updateTitle()
     const bool modified = isSeriesModified();
     setWindowTitle(windowTitleFor(doc->filePath(), modified, tr("Serie")));
     setWindowModified(modified);
+}
+
+QString SeriesClass::startFolder() const
+{
+    if (!lastFolder.isEmpty())
+        return lastFolder;
+    const QString project = projectFolder ? projectFolder() : QString();
+    return project.isEmpty() ? QDir::homePath() : project;
+}
+
+void SeriesClass::rememberFolder(const QString &file)
+{
+    lastFolder = QFileInfo(file).absolutePath();
 }
 
 bool SeriesClass::confirmDiscard(const QString &question)
@@ -178,10 +237,10 @@ void SeriesClass::cellEdited(int row, SeriesColumn column, const QString &error)
     guide->tableChanged();
     if (column == SeriesColumn::Name || column == SeriesColumn::Place)
         guide->rowEdited(row);
-    const QString note = error.isEmpty() ? doc->correctionReason(row, column) : error;
-    if (!note.isEmpty()) {
-        cellNote = {row, int(column), note};
-        statusBar()->showMessage(note, 10000);
+    // What the rules changed is told once the step is done.
+    if (!error.isEmpty()) {
+        cellNote = {row, int(column), error};
+        statusBar()->showMessage(error, 10000);
     } else if (cellNote.row == row && cellNote.column == int(column) &&
                statusBar()->currentMessage() == cellNote.text) {
         // The cell it complained of is right now.
@@ -201,39 +260,222 @@ bool SeriesClass::roomForRows(int count)
     return false;
 }
 
-void SeriesClass::addRowFrom(const LoggerSettings &row)
+void SeriesClass::stepDone(const QString &, int corrected)
+{
+    if (corrected == 1)
+        statusBar()->showMessage(tr("1 Wert angepasst – markierte Zelle"), 10000);
+    else if (corrected > 1)
+        statusBar()->showMessage(tr("%1 Werte angepasst – markierte Zellen").arg(corrected), 10000);
+}
+
+void SeriesClass::updateUndoActions()
+{
+    const bool free = !pass->isRunning();
+    ui.actionUndo->setEnabled(free && undo->canUndo());
+    ui.actionRedo->setEnabled(free && undo->canRedo());
+    ui.actionUndo->setText(undo->canUndo() ? tr("&Rückgängig: %1").arg(undo->undoText())
+                                           : tr("&Rückgängig"));
+    ui.actionRedo->setText(undo->canRedo() ? tr("&Wiederholen: %1").arg(undo->redoText())
+                                           : tr("&Wiederholen"));
+}
+
+namespace {
+
+bool isBlank(const LoggerSettings &row)
+{
+    return row.name.isEmpty() && row.place.isEmpty();
+}
+
+} // namespace
+
+void SeriesClass::dropFreshRow()
+{
+    if (!fresh.isValid() || fresh.row() == ui.tableSeries->currentIndex().row())
+        return;
+    const int row = fresh.row();
+    fresh = QPersistentModelIndex();
+    if (pass->isRunning() || !isBlank(doc->row(row).settings))
+        return;
+    // Nothing happened since it was added: it goes as if never added.
+    if (undo->count() == freshStep && undo->undoText() == tr("Zeile hinzufügen"))
+        undo->dropLast();
+    else
+        doc->removeRow(row);
+}
+
+void SeriesClass::enterPressed()
+{
+    const QModelIndex current = ui.tableSeries->currentIndex();
+    if (!current.isValid())
+        return;
+    const int row = current.row();
+    if (row + 1 < doc->rowCount()) {
+        selectRow(row + 1, current.column());
+        return;
+    }
+    // On the last row a new one follows, unless this is a new one still empty.
+    if (fresh.isValid() && fresh.row() == row && isBlank(doc->row(row).settings))
+        return;
+    s_addRow();
+}
+
+void SeriesClass::addRowFrom(const LoggerSettings &row, const QString &step, bool editName)
 {
     if (pass->isRunning() || !roomForRows(1))
         return;
     const int at = currentRow() + 1;
-    doc->insertRows(at, {row});
-    selectRow(at);
+    {
+        SeriesUndoStep done(undo, step);
+        doc->insertRows(at, {row});
+    }
+    if (!editName) {
+        selectRow(at);
+        return;
+    }
+    const QModelIndex name = rowsModel->index(at, int(SeriesColumn::Name));
+    ui.tableSeries->setCurrentIndex(name);
+    fresh = name;
+    freshStep = undo->count();
+    ui.tableSeries->setFocus(Qt::OtherFocusReason);
+    ui.tableSeries->edit(name);
 }
 
 void SeriesClass::s_addRow()
 {
     if (pass->isRunning())
         return;
+    // A new row still empty is where the next one would be typed.
+    if (fresh.isValid() && isBlank(doc->row(fresh.row()).settings)) {
+        const QModelIndex name = rowsModel->index(fresh.row(), int(SeriesColumn::Name));
+        ui.tableSeries->setCurrentIndex(name);
+        ui.tableSeries->setFocus(Qt::OtherFocusReason);
+        ui.tableSeries->edit(name);
+        return;
+    }
     LoggerSettings row =
         doc->rowCount() == 0 ? seriesRowFromRecord(mainForm()) : doc->row(currentRow()).settings;
     row.name.clear();
     row.place.clear();
-    addRowFrom(row);
+    addRowFrom(row, tr("Zeile hinzufügen"), true);
 }
 
 void SeriesClass::s_duplicateRow()
 {
     if (doc->rowCount() > 0 && !pass->isRunning())
-        addRowFrom(doc->row(currentRow()).settings);
+        addRowFrom(doc->row(currentRow()).settings, tr("Zeile duplizieren"), false);
+}
+
+QVector<int> SeriesClass::selectedRows() const
+{
+    QVector<int> rows;
+    for (const QModelIndex &index : ui.tableSeries->selectionModel()->selectedIndexes()) {
+        if (!rows.contains(index.row()))
+            rows.append(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    if (rows.isEmpty() && doc->rowCount() > 0)
+        rows.append(currentRow());
+    return rows;
+}
+
+bool SeriesClass::selectedBlock(int *top, int *bottom, int *left, int *right) const
+{
+    QModelIndexList cells = ui.tableSeries->selectionModel()->selectedIndexes();
+    if (cells.isEmpty() && ui.tableSeries->currentIndex().isValid())
+        cells.append(ui.tableSeries->currentIndex());
+    if (cells.isEmpty())
+        return false;
+    *top = *bottom = cells.first().row();
+    *left = *right = cells.first().column();
+    for (const QModelIndex &cell : cells) {
+        *top = qMin(*top, cell.row());
+        *bottom = qMax(*bottom, cell.row());
+        *left = qMin(*left, cell.column());
+        *right = qMax(*right, cell.column());
+    }
+    return true;
 }
 
 void SeriesClass::s_removeRow()
 {
     if (doc->rowCount() == 0 || pass->isRunning())
         return;
-    const int row = currentRow();
-    doc->removeRow(row);
-    selectRow(qMin(row, doc->rowCount() - 1));
+    const QVector<int> rows = selectedRows();
+    {
+        SeriesUndoStep step(undo, rows.size() == 1 ? tr("Zeile entfernen")
+                                                   : tr("%1 Zeilen entfernen").arg(rows.size()));
+        for (int index = rows.size() - 1; index >= 0; --index)
+            doc->removeRow(rows.at(index));
+    }
+    ui.tableSeries->clearSelection();
+    selectRow(qMin(rows.first(), doc->rowCount() - 1));
+}
+
+void SeriesClass::s_copy()
+{
+    QVector<int> rows;
+    SeriesColumn first = SeriesColumn::Name;
+    SeriesColumn last = SeriesColumn::Status;
+    const QModelIndexList whole = ui.tableSeries->selectionModel()->selectedRows();
+    if (!whole.isEmpty()) {
+        rows = selectedRows();
+    } else {
+        int top = 0, bottom = 0, left = 0, right = 0;
+        if (!selectedBlock(&top, &bottom, &left, &right))
+            return;
+        for (int row = top; row <= bottom; ++row)
+            rows.append(row);
+        first = SeriesColumn(left);
+        last = SeriesColumn(right);
+    }
+    QGuiApplication::clipboard()->setText(seriesCellsText(*doc, rows, first, last));
+}
+
+void SeriesClass::s_paste()
+{
+    if (pass->isRunning())
+        return;
+    const QString text = QGuiApplication::clipboard()->text();
+    if (text.isEmpty())
+        return;
+    const bool wholeRows = !ui.tableSeries->selectionModel()->selectedRows().isEmpty();
+    const int row = wholeRows ? selectedRows().first() : qMax(0, currentRow());
+    const int column = wholeRows ? 0 : qMax(0, ui.tableSeries->currentIndex().column());
+    fresh = QPersistentModelIndex();
+    reportEdit(pasteSeriesText(*doc, *undo, row, SeriesColumn(column), text,
+                               seriesRowFromRecord(mainForm())),
+               tr("Einfügen"));
+}
+
+void SeriesClass::s_fillDown()
+{
+    int top = 0, bottom = 0, left = 0, right = 0;
+    if (pass->isRunning() || !selectedBlock(&top, &bottom, &left, &right))
+        return;
+    reportEdit(fillSeriesDown(*doc, *undo, top, bottom, SeriesColumn(left), SeriesColumn(right)),
+               tr("Nach unten ausfüllen"));
+}
+
+void SeriesClass::s_clearMarks()
+{
+    if (pass->isRunning())
+        return;
+    SeriesUndoStep step(undo, tr("Markierungen entfernen"));
+    doc->clearCorrections();
+}
+
+void SeriesClass::reportEdit(const SeriesEditResult &result, const QString &what)
+{
+    if (result.refused.isEmpty())
+        return;
+    // The rest was taken, one undo step: the refused cells are named, not lost.
+    const int count = result.refused.size();
+    const QString text =
+        count == 1 ? tr("1 Zelle wurde nicht übernommen und behält ihren Wert.")
+                   : tr("%1 Zellen wurden nicht übernommen und behalten ihren Wert.").arg(count);
+    statusBar()->showMessage(what + QStringLiteral(": ") + text, 10000);
+    showMessage(this, QMessageBox::Warning, what, text, {standardButton(QMessageBox::Ok)}, 0, 0,
+                result.refused.join(QLatin1Char('\n')));
 }
 
 void SeriesClass::moveRow(int from, int to)
@@ -274,9 +516,7 @@ void SeriesClass::s_openSeries()
 {
     if (pass->isRunning() || !confirmDiscard(tr("Verwerfen und eine Serie öffnen?")))
         return;
-    const QString &path = doc->filePath();
-    const QString start = path.isEmpty() ? QDir::homePath() : QFileInfo(path).absolutePath();
-    const QString file = QFileDialog::getOpenFileName(this, tr("Serie öffnen"), start,
+    const QString file = QFileDialog::getOpenFileName(this, tr("Serie öffnen"), startFolder(),
                                                       tr("Serie (*.csv);;Alle Dateien (*)"));
     if (!file.isEmpty())
         openFile(file);
@@ -298,15 +538,21 @@ bool SeriesClass::openFile(const QString &file)
         return false;
     }
     const int column = ui.tableSeries->currentIndex().column();
+    fresh = QPersistentModelIndex();
     doc->replaceAll(read.rows, read.corrections, QFileInfo(file).absoluteFilePath(), read.status,
                     read.extra);
+    rememberFolder(file);
     selectRow(0, qMax(0, column));
-    const QString &path = doc->filePath();
+    const QString shown = QDir::toNativeSeparators(doc->filePath());
     const int corrected = doc->correctionCount();
-    QString opened = corrected == 0 ? tr("Geöffnet: %1").arg(QDir::toNativeSeparators(path))
-                                    : tr("Geöffnet: %1 – %2 Werte angepasst (siehe Tooltips)")
-                                          .arg(QDir::toNativeSeparators(path))
-                                          .arg(corrected);
+    // Saved, the file would hold other values than it does.
+    if (corrected > 0)
+        doc->markUnsaved();
+    QString opened =
+        corrected == 0 ? tr("Geöffnet: %1").arg(shown)
+        : corrected == 1
+            ? tr("Geöffnet: %1 – 1 Wert angepasst (markierte Zelle)").arg(shown)
+            : tr("Geöffnet: %1 – %2 Werte angepasst (markierte Zellen)").arg(shown).arg(corrected);
     // Values nobody typed for this house: said, and left in view longer.
     const QString missing = missingColumnsNote(read.missingColumns);
     if (!missing.isEmpty())
@@ -317,6 +563,11 @@ bool SeriesClass::openFile(const QString &file)
 
 bool SeriesClass::writeTo(const QString &target)
 {
+    // A new row left empty is no logger of the house.
+    if (fresh.isValid() && isBlank(doc->row(fresh.row()).settings)) {
+        ui.tableSeries->setCurrentIndex(QModelIndex());
+        dropFreshRow();
+    }
     const FileStatus status = writeWholeFile(
         target, writeSeriesCsv(doc->settings(), doc->statusTexts(), doc->extraColumns()),
         InPlace::Never);
@@ -325,6 +576,7 @@ bool SeriesClass::writeTo(const QString &target)
         return false;
     }
     doc->markSaved(QFileInfo(target).absoluteFilePath());
+    rememberFolder(target);
     statusBar()->showMessage(tr("Gespeichert: %1").arg(QDir::toNativeSeparators(doc->filePath())),
                              10000);
     return true;
@@ -339,7 +591,7 @@ bool SeriesClass::s_saveSeriesAs()
 {
     const QString &path = doc->filePath();
     const QString start =
-        path.isEmpty() ? QDir::home().filePath(tr("Serie") + QStringLiteral(".csv")) : path;
+        path.isEmpty() ? QDir(startFolder()).filePath(tr("Serie") + QStringLiteral(".csv")) : path;
     const QString target = askSaveFileName(this, tr("Serie speichern"), start, tr("Serie (*.csv)"),
                                            QStringLiteral("csv"));
     return !target.isEmpty() && writeTo(target);
@@ -374,7 +626,7 @@ QVector<QVector<Report::Item>> SeriesClass::protocolPages() const
 void SeriesClass::s_protocolPdf()
 {
     const QString &path = doc->filePath();
-    const QString base = path.isEmpty() ? QDir::home().filePath(tr("Serie"))
+    const QString base = path.isEmpty() ? QDir(startFolder()).filePath(tr("Serie"))
                                         : QFileInfo(path).absolutePath() + QLatin1Char('/') +
                                               QFileInfo(path).completeBaseName();
     const QString target =
@@ -409,7 +661,7 @@ void SeriesClass::s_protocolPrint()
 void SeriesClass::s_projectFiles()
 {
     const QString folder = QFileDialog::getExistingDirectory(
-        this, tr("Ordner für die Projektdateien"), QDir::homePath(), QFileDialog::ShowDirsOnly);
+        this, tr("Ordner für die Projektdateien"), startFolder(), QFileDialog::ShowDirsOnly);
     if (folder.isEmpty())
         return;
     // Named by device, as places repeat within a house. Two rows with one
@@ -507,8 +759,13 @@ void SeriesClass::setPassRunning(bool running)
           static_cast<QWidget *>(ui.buttonDuplicateRow), static_cast<QWidget *>(ui.buttonRemoveRow),
           static_cast<QWidget *>(ui.buttonRowUp), static_cast<QWidget *>(ui.buttonRowDown)})
         widget->setEnabled(!running);
-    for (QAction *action : {ui.actionWriteFromSelected, ui.actionSeriesNew, ui.actionSeriesOpen})
+    for (QAction *action :
+         {ui.actionWriteFromSelected, ui.actionSeriesNew, ui.actionSeriesOpen, ui.actionRowAdd,
+          ui.actionRowDuplicate, ui.actionRowRemove, ui.actionRowUp, ui.actionRowDown,
+          ui.actionPaste, ui.actionFillDown, ui.actionClearMarks})
         action->setEnabled(!running);
+    ui.buttonAddRow->menu()->menuAction()->setEnabled(!running && !presets->names().isEmpty());
+    updateUndoActions();
     ui.buttonCardInserted->setEnabled(running);
     ui.buttonSkipRow->setEnabled(running);
     ui.buttonStopPass->setEnabled(running);
@@ -531,9 +788,24 @@ void SeriesClass::passRowFailed(int row, const QString &reason)
 
 void SeriesClass::closeEvent(QCloseEvent *event)
 {
-    if (!confirmDiscard(tr("Verwerfen und das Fenster schließen?"))) {
-        event->ignore();
-        return;
+    enum class CloseAnswer
+    {
+        Save,
+        Discard,
+        Cancel
+    };
+    if (isSeriesModified()) {
+        const CloseAnswer answer = askQuestion<CloseAnswer>(
+            this, QMessageBox::Question, tr("Ungespeicherte Änderungen"),
+            tr("Die Änderungen an der Serie sind nicht gespeichert."),
+            {{CloseAnswer::Save, {tr("&Speichern"), QMessageBox::AcceptRole}},
+             {CloseAnswer::Discard, {tr("&Verwerfen"), QMessageBox::DestructiveRole}},
+             {CloseAnswer::Cancel, {tr("&Abbrechen"), QMessageBox::RejectRole}}},
+            CloseAnswer::Cancel, CloseAnswer::Cancel);
+        if (answer == CloseAnswer::Cancel || (answer == CloseAnswer::Save && !s_saveSeries())) {
+            event->ignore();
+            return;
+        }
     }
     if (pass->isRunning())
         pass->stop();

@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QMainWindow>
+#include <QPersistentModelIndex>
 #include <QStringList>
 #include <QVector>
 
@@ -22,7 +23,10 @@ class PassGuide;
 class FileSession;
 class PresetStore;
 class QPrinter;
+class SeriesKeys;
 class SeriesModel;
+class SeriesUndoStack;
+struct SeriesEditResult;
 
 class SeriesClass : public QMainWindow
 {
@@ -32,8 +36,10 @@ public:
     // `mainForm` collects the main window's form: a new series starts from
     // it, missing columns of a file take its values, and the protocol and
     // the cards take its clock correction.
+    // `projectFolder` names where the main window saves: the series' file
+    // dialogs start there until a series was opened or saved.
     SeriesClass(FileSession *session, PresetStore *presets, std::function<ParameterSet()> mainForm,
-                QWidget *parent);
+                QWidget *parent, std::function<QString()> projectFolder = {});
     ~SeriesClass() override;
 
     // Shown, on top and with the keyboard.
@@ -50,6 +56,7 @@ public:
     bool isSeriesModified() const { return doc->isModified(); }
     SeriesDocument *document() const { return doc; }
     SeriesModel *model() const { return rowsModel; }
+    SeriesUndoStack *undoStack() const { return undo; }
     CardPass *cardPass() const { return pass; }
     // What the protocol prints: the overview, then one page per row, in
     // table order.
@@ -73,15 +80,34 @@ public slots:
     void s_rowDown();
     void s_writeCards();
     void s_writeFromSelected();
+    void s_copy();
+    void s_paste();
+    void s_fillDown();
+    void s_clearMarks();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void cellEdited(int row, SeriesColumn column, const QString &error);
+    void stepDone(const QString &name, int corrected);
+    void updateUndoActions();
+    // Enter, with or without an editor open: down one row; on the last row
+    // a new row, its name being edited.
+    void enterPressed();
+    // A new row the cursor left with neither name nor place goes again.
+    void dropFreshRow();
+    // The rows with a selected cell, in order; the current row for none.
+    QVector<int> selectedRows() const;
+    // The selection's bounding block; false for none.
+    bool selectedBlock(int *top, int *bottom, int *left, int *right) const;
+    void reportEdit(const SeriesEditResult &result, const QString &what);
+    QString startFolder() const;
+    void rememberFolder(const QString &file);
     // One row from the main form's values, no file.
     void startSeries();
-    void addRowFrom(const LoggerSettings &row);
+    // One step `step`; `editName` opens the new row's name for typing.
+    void addRowFrom(const LoggerSettings &row, const QString &step, bool editName);
     // Whether `count` more rows fit the series; says why not.
     bool roomForRows(int count);
     // `column` < 0: the current cell's column.
@@ -117,6 +143,13 @@ private:
 
     SeriesDocument *doc = nullptr;
     SeriesModel *rowsModel = nullptr;
+    SeriesUndoStack *undo = nullptr;
+    SeriesKeys *keys = nullptr;
+    std::function<QString()> projectFolder;
+    QString lastFolder;
+    // The row "Zeile hinzufügen" just added, until it is left or filled.
+    QPersistentModelIndex fresh;
+    int freshStep = 0; // the undo history's steps once it was added
 };
 
 #endif

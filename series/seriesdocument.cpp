@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -57,6 +58,22 @@ quint32 crc32Of(const QByteArray &bytes)
     for (const char byte : bytes)
         crc = table[(crc ^ quint8(byte)) & 0xFF] ^ (crc >> 8);
     return crc ^ 0xFFFFFFFFu;
+}
+
+int newCorrections(const SeriesChange &change)
+{
+    if (change.kind != SeriesChange::Kind::Cells || change.rows.size() != 2)
+        return 0;
+    const SeriesCorrections &before = change.rows.at(0).corrections;
+    int count = 0;
+    for (const SeriesCorrection &correction : change.rows.at(1).corrections) {
+        const auto same = [&correction](const SeriesCorrection &old) {
+            return old.column == correction.column && old.reason == correction.reason;
+        };
+        if (std::none_of(before.begin(), before.end(), same))
+            ++count;
+    }
+    return count;
 }
 
 quint32 seriesRowCheck(const LoggerSettings &row)
@@ -165,27 +182,65 @@ void SeriesDocument::replaceAll(const QVector<LoggerSettings> &settings,
 
 void SeriesDocument::insertRows(int at, const QVector<LoggerSettings> &settings)
 {
-    if (settings.isEmpty() || at < 0 || at > rows.size() ||
-        !seriesRowsFit(rows.size(), settings.size()))
-        return;
-    emit rowsAboutToBeInserted(at, at + settings.size() - 1);
-    for (int index = 0; index < settings.size(); ++index) {
+    QVector<SeriesRow> lines;
+    lines.reserve(settings.size());
+    for (const LoggerSettings &values : settings) {
         SeriesRow line;
-        line.settings = settings.at(index);
-        rows.insert(at + index, line);
+        line.settings = values;
+        lines.append(line);
     }
-    emit rowsInserted(at, at + settings.size() - 1);
+    insertWholeRows(at, lines);
+}
+
+void SeriesDocument::insertWholeRows(int at, const QVector<SeriesRow> &lines)
+{
+    if (lines.isEmpty() || at < 0 || at > rows.size() || !seriesRowsFit(rows.size(), lines.size()))
+        return;
+    emit rowsAboutToBeInserted(at, at + lines.size() - 1);
+    rows.insert(at, lines.size(), SeriesRow());
+    std::copy(lines.begin(), lines.end(), rows.begin() + at);
+    emit rowsInserted(at, at + lines.size() - 1);
     updateModified();
+    emit changed({SeriesChange::Kind::Insert, at, 0, lines});
 }
 
 void SeriesDocument::removeRow(int at)
 {
-    if (!validRow(at))
+    removeRows(at, 1);
+}
+
+void SeriesDocument::removeRows(int at, int count)
+{
+    if (count <= 0 || !validRow(at) || !validRow(at + count - 1))
         return;
-    emit rowsAboutToBeRemoved(at, at);
-    rows.remove(at);
-    emit rowsRemoved(at, at);
+    const QVector<SeriesRow> lines = rows.mid(at, count);
+    emit rowsAboutToBeRemoved(at, at + count - 1);
+    rows.remove(at, count);
+    emit rowsRemoved(at, at + count - 1);
     updateModified();
+    emit changed({SeriesChange::Kind::Remove, at, 0, lines});
+}
+
+void SeriesDocument::setCells(int row, const LoggerSettings &settings,
+                              const SeriesCorrections &corrections)
+{
+    if (!validRow(row))
+        return;
+    SeriesRow &line = rows[row];
+    const SeriesRow before = line;
+    line.settings = settings;
+    line.corrections = corrections;
+    emit rowChanged(row);
+    updateModified();
+    emit changed({SeriesChange::Kind::Cells, row, 0, {before, line}});
+}
+
+void SeriesDocument::clearCorrections()
+{
+    for (int row = 0; row < rows.size(); ++row) {
+        if (!rows.at(row).corrections.isEmpty())
+            setCells(row, rows.at(row).settings, SeriesCorrections());
+    }
 }
 
 bool SeriesDocument::moveRow(int from, int to)
@@ -196,6 +251,7 @@ bool SeriesDocument::moveRow(int from, int to)
     rows.move(from, to);
     emit rowMoved(from, to);
     updateModified();
+    emit changed({SeriesChange::Kind::Move, from, to, {}});
     return true;
 }
 
@@ -214,10 +270,14 @@ bool SeriesDocument::setCell(int row, SeriesColumn column, const QString &text, 
         return false;
     }
     SeriesRow &line = rows[row];
+    const SeriesRow before = line;
     const bool taken = setSeriesCell(line.settings, column, text, &line.corrections, &why);
     if (taken) {
         emit rowChanged(row);
         updateModified();
+        SeriesChange change{SeriesChange::Kind::Cells, row, 0, {before, line}};
+        change.column = column;
+        emit changed(change);
     }
     if (error)
         *error = why;
@@ -259,6 +319,13 @@ void SeriesDocument::markSaved(const QString &filePath)
 {
     saved = savedForm();
     becomeSaved(filePath);
+}
+
+void SeriesDocument::markUnsaved()
+{
+    // No form of the rows is empty: they differ until saved.
+    saved.clear();
+    updateModified();
 }
 
 void SeriesDocument::becomeSaved(const QString &filePath)

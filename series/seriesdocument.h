@@ -30,6 +30,28 @@ struct SeriesRow
     QStringList unknownCells; // under the file's columns the program doesn't know
 };
 
+// One change of the rows, with what it takes to take it back: what an undo
+// history records.
+struct SeriesChange
+{
+    enum class Kind
+    {
+        Insert, // `rows` inserted from `row` on
+        Remove, // `rows` taken out from `row` on
+        Move,   // row `row` moved to end at `to`
+        Cells   // row `row`'s values and corrections from `rows[0]` to `rows[1]`
+    };
+    Kind kind = Kind::Cells;
+    int row = 0;
+    int to = 0;
+    QVector<SeriesRow> rows;
+    SeriesColumn column = SeriesColumn::Name; // the cell a Cells change was typed into
+};
+
+// The cells a Cells change marked anew: corrections it added or whose
+// reason it changed; 0 for other kinds.
+int newCorrections(const SeriesChange &change);
+
 // CRC-32 as zlib computes it (reflected, polynomial 0xEDB88320).
 quint32 crc32Of(const QByteArray &bytes);
 // The check of a row's values: the CRC-32 of its cells as seriesCellText
@@ -86,6 +108,14 @@ public:
     // none where they would make more than MaxSeriesRows.
     void insertRows(int at, const QVector<LoggerSettings> &settings);
     void removeRow(int at);
+    // Whole rows as they were, corrections, status and write included, as an
+    // undo puts removed rows back.
+    void insertWholeRows(int at, const QVector<SeriesRow> &lines);
+    void removeRows(int at, int count);
+    // A row's values and corrections as they were; status and write stay.
+    void setCells(int row, const LoggerSettings &settings, const SeriesCorrections &corrections);
+    // Every row's corrections dropped: the marks the user has seen.
+    void clearCorrections();
     // Row `from` taken out and put back so that it ends at `to`; false, and
     // nothing moved, when either is outside the rows or both are one.
     bool moveRow(int from, int to);
@@ -104,6 +134,9 @@ public:
     int passRow() const { return passing; }
     // The rows as they are now are the file's, which is now `filePath`.
     void markSaved(const QString &filePath);
+    // The rows differ from their file though they were just read: the rules
+    // changed what it held.
+    void markUnsaved();
 
 signals:
     // In pairs around each change of the rows, as a model announces them.
@@ -121,6 +154,9 @@ signals:
     void cellEdited(int row, SeriesColumn column, const QString &error);
     void modifiedChanged(bool modified);
     void filePathChanged(const QString &path);
+    // After each change an undo can take back (inserts, removals, moves and
+    // edits, not the pass's reports nor a replacement).
+    void changed(const SeriesChange &change);
 
 private:
     bool validRow(int index) const { return index >= 0 && index < rows.size(); }

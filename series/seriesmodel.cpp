@@ -1,6 +1,10 @@
 #include "series/seriesmodel.h"
 
 #include "series/seriesdocument.h"
+QColor SeriesModel::correctedBackground()
+{
+    return QColor(250, 200, 60);
+}
 
 #include <QColor>
 
@@ -65,10 +69,23 @@ QVariant SeriesModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         return column == SeriesColumn::Status ? document->statusText(index.row())
                                               : seriesCellText(line.settings, column);
-    case Qt::ToolTipRole: {
+    case Qt::AccessibleTextRole:
+        return data(index, Qt::DisplayRole);
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole: {
         const QString reason = document->correctionReason(index.row(), column);
         return reason.isEmpty() ? QVariant() : reason;
     }
+    case CorrectedRole:
+        return !document->correctionReason(index.row(), column).isEmpty();
+    case Qt::BackgroundRole:
+        if (document->correctionReason(index.row(), column).isEmpty())
+            return QVariant();
+        return correctedBackground();
+    case Qt::ForegroundRole:
+        if (document->correctionReason(index.row(), column).isEmpty())
+            return QVariant();
+        return QColor(Qt::black);
     case Qt::TextAlignmentRole:
         if (column == SeriesColumn::Name || column == SeriesColumn::Place ||
             column == SeriesColumn::Status)

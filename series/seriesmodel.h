@@ -7,6 +7,7 @@
 // the item model is QtCore.
 
 #include <QAbstractTableModel>
+#include <QColor>
 
 class SeriesDocument;
 
@@ -15,6 +16,14 @@ class SeriesModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
+    // True for a cell the rules changed and the user has not edited since.
+    static constexpr int CorrectedRole = Qt::UserRole + 1;
+    // The background of such a cell: an amber that every kind of colour
+    // vision tells from the table's white and alternate rows by the advice
+    // map's measure, with black text readable on it. (The map's own yellow
+    // comes too close to white for a missing blue cone.)
+    static QColor correctedBackground();
+
     SeriesModel(SeriesDocument *document, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;

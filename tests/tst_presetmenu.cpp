@@ -7,7 +7,9 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -129,7 +131,15 @@ void TestPresetMenu::saveApplyManage()
     // Renamed, a second one deleted.
     {
         ModalDialogs dialogs;
-        typeName(dialogs, QStringLiteral("Keller"));
+        // Wide enough for its title beside the title bar's buttons.
+        dialogs.next<QInputDialog>([](QInputDialog *dialog) {
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Als Vorlage speichern"));
+            const QFontMetrics metrics(dialog->font());
+            QVERIFY(dialog->width() >=
+                    metrics.horizontalAdvance(dialog->windowTitle()) + 6 * metrics.height());
+            dialog->setTextValue(QStringLiteral("Keller"));
+            dialog->accept();
+        });
         trigger(*window, "actionSavePreset");
     }
     {
@@ -138,7 +148,12 @@ void TestPresetMenu::saveApplyManage()
         questions.answer(QStringLiteral("Ja"));
         dialogs.next<PresetsDialogClass>([](PresetsDialogClass *dialog) {
             auto *list = dialog->findChild<QListWidget *>(QStringLiteral("listPresets"));
+            auto *values = dialog->findChild<QLabel *>(QStringLiteral("labelPresetValues"));
             list->setCurrentRow(1);
+            // The selected preset's values are shown with it.
+            QVERIFY2(values->text().contains(QStringLiteral("min. Temp.: 14")) &&
+                         values->text().contains(QStringLiteral("Intervall: ")),
+                     qPrintable(values->text()));
             dialog->findChild<QPushButton *>(QStringLiteral("buttonDelete"))->click();
             list->setCurrentRow(0);
             dialog->findChild<QPushButton *>(QStringLiteral("buttonRename"))->click();

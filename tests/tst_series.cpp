@@ -9,12 +9,15 @@
 #include "series/cardpass.h"
 #include "series/seriesclass.h"
 #include "series/seriescsv.h"
+#include "series/seriesmodel.h"
+#include "series/seriesundo.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDateTimeEdit>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -28,6 +31,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cerrno>
@@ -96,8 +100,65 @@ private slots:
     void projectFiles();
     void projectFilesOfSampleHouse();
     void seriesOnCommandLine();
+    void typingGoesIntoNewRow();
+    void emptyNewRowGoes();
+    void undoRedo_data();
+    void undoRedo();
+    void pasteSpreadsheetBlock_data();
+    void pasteSpreadsheetBlock();
+    void copyRows();
+    void fillDown();
+    void correctedCellsMarked();
+    void openedFileCorrectionsMarked();
+    void menusByKeys();
+    void presetMenuByKeys_data();
+    void presetMenuByKeys();
+    void ctrlTabLeavesTable();
+    void closeAsksToSave_data();
+    void closeAsksToSave();
+    void dialogsStartInProjectFolder();
 
 private:
+    // The window active and the table with the keyboard, as a user has them.
+    void focusTable()
+    {
+        QApplication::setActiveWindow(series);
+        QVERIFY(QTest::qWaitForWindowActive(series));
+        table()->setFocus();
+        QTRY_VERIFY(table()->hasFocus());
+    }
+    // Each row as "name/place/min. Temp.".
+    QStringList rowsShown() const
+    {
+        QStringList rows;
+        for (int row = 0; row < rowCount(); ++row)
+            rows << cell(row, SeriesColumn::Name) + QLatin1Char('/') +
+                        cell(row, SeriesColumn::Place) + QLatin1Char('/') +
+                        cell(row, SeriesColumn::MinTemp);
+        return rows;
+    }
+    QAction *action(const char *name) const
+    {
+        return series->findChild<QAction *>(QLatin1String(name));
+    }
+    QString plain(QString text) const { return text.remove(QLatin1Char('&')); }
+    // Typed one key at a time; an umlaut as the keyboard sends it, text
+    // without a key code the test library knows.
+    void keyClicks(const QString &text)
+    {
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown,
+                                    QString(c), Qt::NoModifier);
+        }
+    }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+
     QTableView *table() const
     {
         return series->findChild<QTableView *>(QStringLiteral("tableSeries"));
@@ -230,7 +291,8 @@ void TestSeries::cellHeldToRules()
     QCOMPARE(cell(0, SeriesColumn::MaxTemp), QStringLiteral("40"));
     const QString why = index(0, SeriesColumn::MinTemp).data(Qt::ToolTipRole).toString();
     QVERIFY(!why.isEmpty());
-    QCOMPARE(series->statusBar()->currentMessage(), why);
+    QCOMPARE(series->statusBar()->currentMessage(),
+             QStringLiteral("2 Werte angepasst \u2013 markierte Zellen"));
 
     edit(0, SeriesColumn::HystHumid, QStringLiteral("warm"));
     QCOMPARE(cell(0, SeriesColumn::HystHumid), QStringLiteral("0,7"));
@@ -964,6 +1026,484 @@ void TestSeries::seriesOnCommandLine()
     QVERIFY(series->isVisible());
     QCOMPARE(window->currentFileName(), QString());
     QCOMPARE(toBytes(window->parameters()), toBytes(before));
+}
+
+// After "Zeile hinzufügen" the name is being typed: Tab goes to the place,
+// Enter on the last row starts the next row the same way.
+void TestSeries::typingGoesIntoNewRow()
+{
+    openHouse();
+    focusTable();
+    setCurrentCell(0, int(SeriesColumn::MinTemp));
+    series->findChild<QToolButton *>(QStringLiteral("buttonAddRow"))->click();
+    QCOMPARE(rowCount(), 4);
+    QCOMPARE(table()->currentIndex(), index(1, SeriesColumn::Name));
+    keyClicks(QStringLiteral("K\u00fcche"));
+    key(Qt::Key_Tab);
+    keyClicks(QStringLiteral("EG"));
+    key(Qt::Key_Return);
+    QCOMPARE(cell(1, SeriesColumn::Name), QStringLiteral("K\u00fcche"));
+    QCOMPARE(cell(1, SeriesColumn::Place), QStringLiteral("EG"));
+    // The limits are those of the row it follows.
+    QCOMPARE(cell(1, SeriesColumn::MinTemp), QStringLiteral("5"));
+    // Not the last row: Enter went down one.
+    QCOMPARE(table()->currentIndex(), index(2, SeriesColumn::Place));
+
+    setCurrentCell(3, int(SeriesColumn::Place));
+    key(Qt::Key_Return);
+    QCOMPARE(rowCount(), 5);
+    QCOMPARE(table()->currentIndex(), index(4, SeriesColumn::Name));
+    keyClicks(QStringLiteral("Flur"));
+    key(Qt::Key_Tab);
+    keyClicks(QStringLiteral("EG"));
+    key(Qt::Key_Return);
+    QCOMPARE(rowsShown().mid(4), (QStringList{"Flur/EG/-5", "//-5"}));
+    QCOMPARE(table()->currentIndex(), index(5, SeriesColumn::Name));
+}
+
+// A new row the cursor leaves with neither name nor place goes again,
+// leaving no step behind to undo or redo.
+void TestSeries::emptyNewRowGoes()
+{
+    openHouse();
+    focusTable();
+    edit(0, SeriesColumn::Place, QStringLiteral("Heizraum"));
+    setCurrentCell(2, 0);
+    action("actionRowAdd")->trigger();
+    QCOMPARE(rowCount(), 4);
+    key(Qt::Key_Escape);
+    // Enter on an empty new last row adds no other one.
+    key(Qt::Key_Return);
+    QCOMPARE(rowCount(), 4);
+    key(Qt::Key_Up);
+    QTRY_COMPARE(rowCount(), 3);
+    QCOMPARE(plain(action("actionUndo")->text()),
+             QStringLiteral("R\u00fcckg\u00e4ngig: Eingabe in \u201eStandort\u201c"));
+    QVERIFY(!action("actionRedo")->isEnabled());
+}
+
+void TestSeries::undoRedo_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QKeySequence>("redoKey");
+    const QKeySequence ctrlY(QStringLiteral("Ctrl+Y"));
+    const QKeySequence ctrlShiftZ(QStringLiteral("Ctrl+Shift+Z"));
+    QTest::newRow("edit with its correction")
+        << "edit" << QString::fromUtf8("Eingabe in „min. Temp.“")
+        << QStringList{"Keller/Keller Nord/5", "Bad/OG/39", "Dachboden/DG/-5"} << ctrlY;
+    QTest::newRow("add") << "add"
+                         << "Zeile hinzufügen"
+                         << QStringList{"Keller/Keller Nord/5", "Bad/OG/18", "//18",
+                                        "Dachboden/DG/-5"}
+                         << ctrlShiftZ;
+    QTest::newRow("duplicate") << "duplicate"
+                               << "Zeile duplizieren"
+                               << QStringList{"Keller/Keller Nord/5", "Bad/OG/18", "Bad/OG/18",
+                                              "Dachboden/DG/-5"}
+                               << ctrlY;
+    QTest::newRow("remove two") << "remove"
+                                << "2 Zeilen entfernen" << QStringList{"Dachboden/DG/-5"} << ctrlY;
+    QTest::newRow("move up") << "up"
+                             << "Zeile verschieben"
+                             << QStringList{"Bad/OG/18", "Keller/Keller Nord/5", "Dachboden/DG/-5"}
+                             << ctrlY;
+    QTest::newRow("move down") << "down"
+                               << "Zeile verschieben"
+                               << QStringList{"Keller/Keller Nord/5", "Dachboden/DG/-5",
+                                              "Bad/OG/18"}
+                               << ctrlShiftZ;
+    QTest::newRow("paste adding a row")
+        << "paste"
+        << "Einfügen" << QStringList{"Keller/Keller Nord/5", "Bad/OG/18", "Dachboden/DG/7", "//7"}
+        << ctrlY;
+    QTest::newRow("fill down") << "fill"
+                               << "Nach unten ausfüllen"
+                               << QStringList{"Keller/Keller Nord/5", "Bad/OG/18",
+                                              "Dachboden/DG/18"}
+                               << ctrlY;
+}
+
+// Each change is one step, named in the menu; undone back to the saved
+// rows the "*" goes, redone it comes back.
+void TestSeries::undoRedo()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, step);
+    QFETCH(QStringList, after);
+    QFETCH(QKeySequence, redoKey);
+    openHouse();
+    focusTable();
+    const QStringList before = rowsShown();
+    QVERIFY(!action("actionUndo")->isEnabled());
+    setCurrentCell(1, int(SeriesColumn::MinTemp));
+    if (command == QLatin1String("edit")) {
+        edit(1, SeriesColumn::MinTemp, QStringLiteral("99"));
+    } else if (command == QLatin1String("add")) {
+        action("actionRowAdd")->trigger();
+        keyClicks(QStringLiteral("x"));
+        key(Qt::Key_Return);
+    } else if (command == QLatin1String("duplicate")) {
+        action("actionRowDuplicate")->trigger();
+    } else if (command == QLatin1String("remove")) {
+        table()->selectionModel()->select(
+            QItemSelection(index(0, SeriesColumn::Name), index(1, SeriesColumn::Place)),
+            QItemSelectionModel::ClearAndSelect);
+        key(Qt::Key_Minus, Qt::ControlModifier);
+    } else if (command == QLatin1String("up")) {
+        key(Qt::Key_Up, Qt::AltModifier);
+    } else if (command == QLatin1String("down")) {
+        key(Qt::Key_Down, Qt::AltModifier);
+    } else if (command == QLatin1String("paste")) {
+        QGuiApplication::clipboard()->setText(QStringLiteral("7\n7\n"));
+        setCurrentCell(2, int(SeriesColumn::MinTemp));
+        key(Qt::Key_V, Qt::ControlModifier);
+        edit(3, SeriesColumn::Name, QStringLiteral("Flur"));
+        edit(3, SeriesColumn::Place, QStringLiteral("EG"));
+        // The typing after the paste is steps of its own.
+        action("actionUndo")->trigger();
+        action("actionUndo")->trigger();
+    } else if (command == QLatin1String("fill")) {
+        table()->selectionModel()->select(
+            QItemSelection(index(1, SeriesColumn::MinTemp), index(2, SeriesColumn::MinTemp)),
+            QItemSelectionModel::ClearAndSelect);
+        key(Qt::Key_D, Qt::ControlModifier);
+    }
+    if (command == QLatin1String("add")) {
+        QCOMPARE(rowsShown(),
+                 (QStringList{"Keller/Keller Nord/5", "Bad/OG/18", "x//18", "Dachboden/DG/-5"}));
+        // The name typed is a step of its own.
+        action("actionUndo")->trigger();
+    }
+    QCOMPARE(rowsShown(), after);
+    QVERIFY(series->isWindowModified());
+    QCOMPARE(plain(action("actionUndo")->text()), QStringLiteral("R\u00fcckg\u00e4ngig: ") + step);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(rowsShown(), before);
+    QVERIFY(!series->isWindowModified());
+    QCOMPARE(plain(action("actionRedo")->text()), QStringLiteral("Wiederholen: ") + step);
+    QTest::keySequence(QApplication::focusWidget(), redoKey);
+    QCOMPARE(rowsShown(), after);
+    QVERIFY(series->isWindowModified());
+
+    // Saved, the new rows are the clean state.
+    action("actionSeriesSave")->trigger();
+    QVERIFY(!series->isWindowModified());
+    action("actionUndo")->trigger();
+    QVERIFY(series->isWindowModified());
+    action("actionRedo")->trigger();
+    QVERIFY(!series->isWindowModified());
+}
+
+void TestSeries::pasteSpreadsheetBlock_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("refused");
+    const QString house = QString::fromUtf8(contentOf(KLIMORA_TEST_DATA "/../../docs/Haus.csv"))
+                              .remove(QChar(0xfeff))
+                              .replace(QLatin1Char(';'), QLatin1Char('\t'));
+    QTest::newRow("whole rows with a header, decimal commas")
+        << house << 0 << 3
+        << QStringList{"Keller/Keller Nord/5", "Küche/EG/17",    "Wohnzimmer/EG/19", "Bad/OG/18",
+                       "Schlafzimmer/OG/16",   "Dachboden/DG/-5"}
+        << QString();
+    QTest::newRow("a block from the current cell, rows added")
+        << "Küche\tEG\n\"Flur \"\"Süd\"\"\"\t\"E\tG\"\n"
+        << 0 << 0 << QStringList{"Küche/EG/5", "Flur \"Süd\"/E?G/5"} << QString();
+    QTest::newRow("a refused cell, the rest taken")
+        << "min. Temp.\tmax. Temp.\r\n12\t30\r\nwarm\t20,4\r\n"
+        << 0 << 3 << QStringList{"Vorlage/Veltrix GmbH/12", "//12"}
+        << QString::fromUtf8("Zeile 2, „min. Temp.“: „warm“ ist keine Zahl");
+}
+
+// A block as a spreadsheet puts it on the clipboard goes into the cells
+// from the current one, each held to the rules, as one step.
+void TestSeries::pasteSpreadsheetBlock()
+{
+    QFETCH(QString, text);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, refused);
+    focusTable();
+    const QStringList before = rowsShown();
+    QGuiApplication::clipboard()->setText(text);
+    setCurrentCell(row, column);
+    Questions questions;
+    if (!refused.isEmpty())
+        questions.answer(QStringLiteral("OK"));
+    key(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(rowsShown(), rows);
+    if (!refused.isEmpty()) {
+        QVERIFY(questions.allAnswered());
+        QCOMPARE(questions.last().details, refused);
+        QVERIFY(series->statusBar()->currentMessage().contains(
+            QStringLiteral("1 Zelle wurde nicht \u00fcbernommen")));
+        QCOMPARE(cell(1, SeriesColumn::MaxTemp), QStringLiteral("20"));
+        QVERIFY(index(1, SeriesColumn::MaxTemp).data(SeriesModel::CorrectedRole).toBool());
+    }
+    QCOMPARE(series->undoStack()->count(), 1);
+    action("actionUndo")->trigger();
+    QCOMPARE(rowsShown(), before);
+}
+
+// Selected rows go out as tab-separated text.
+void TestSeries::copyRows()
+{
+    openHouse();
+    focusTable();
+    // As a click on the first row's header and a Shift+click on the second leave it.
+    table()->selectionModel()->select(
+        QItemSelection(index(0, SeriesColumn::Name), index(1, SeriesColumn::Status)),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QCOMPARE(table()->selectionModel()->selectedRows().size(), 2);
+    table()->setFocus();
+    QGuiApplication::clipboard()->clear();
+    key(Qt::Key_C, Qt::ControlModifier);
+    const QString hyst = cell(0, SeriesColumn::HystTemp);
+    QVERIFY2(hyst.contains(QLatin1Char(',')), qPrintable(hyst));
+    const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.at(2), QString());
+    const QStringList keller = lines.at(0).split(QLatin1Char('\t'));
+    QCOMPARE(keller.size(), SeriesColumnCount);
+    QCOMPARE(keller.mid(0, 4), (QStringList{"Keller", "Keller Nord", "0:30:00", "5"}));
+    QCOMPARE(keller.at(int(SeriesColumn::HystTemp)), hyst);
+    QVERIFY(lines.at(1).startsWith(QStringLiteral("Bad\tOG\t0:15:00\t18\t")));
+}
+
+void TestSeries::fillDown()
+{
+    openHouse();
+    focusTable();
+    table()->selectionModel()->select(
+        QItemSelection(index(0, SeriesColumn::Interval), index(2, SeriesColumn::MinTemp)),
+        QItemSelectionModel::ClearAndSelect);
+    key(Qt::Key_D, Qt::ControlModifier);
+    for (int row = 1; row < 3; ++row) {
+        QCOMPARE(cell(row, SeriesColumn::Interval), QStringLiteral("0:30:00"));
+        QCOMPARE(cell(row, SeriesColumn::MinTemp), QStringLiteral("5"));
+    }
+    QCOMPARE(cell(2, SeriesColumn::Name), QStringLiteral("Dachboden"));
+    QCOMPARE(series->undoStack()->count(), 1);
+}
+
+// "min. Temp. 30" pushes "max. Temp.": both cells are marked, their reason
+// read out, until the user edits one or removes the marks.
+void TestSeries::correctedCellsMarked()
+{
+    openHouse();
+    edit(1, SeriesColumn::MaxTemp, QStringLiteral("24"));
+    edit(1, SeriesColumn::MinTemp, QStringLiteral("30"));
+    QCOMPARE(cell(1, SeriesColumn::MaxTemp), QStringLiteral("31"));
+    QCOMPARE(series->statusBar()->currentMessage(),
+             QStringLiteral("1 Wert angepasst \u2013 markierte Zelle"));
+    const QModelIndex pushed = index(1, SeriesColumn::MaxTemp);
+    QVERIFY(pushed.data(SeriesModel::CorrectedRole).toBool());
+    QCOMPARE(pushed.data(Qt::BackgroundRole).value<QColor>(), SeriesModel::correctedBackground());
+    QVERIFY(!index(1, SeriesColumn::MinTemp).data(SeriesModel::CorrectedRole).toBool());
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(table());
+    QVERIFY(view && view->tableInterface());
+    QAccessibleInterface *shown = view->tableInterface()->cellAt(1, int(SeriesColumn::MaxTemp));
+    QVERIFY(shown);
+    QCOMPARE(shown->text(QAccessible::Name), QStringLiteral("31"));
+    const QString reason = pushed.data(Qt::ToolTipRole).toString();
+    QVERIFY2(reason.contains(QStringLiteral("31")), qPrintable(reason));
+    QCOMPARE(shown->text(QAccessible::Description), reason);
+    QCOMPARE(view->tableInterface()->cellAt(0, 0)->text(QAccessible::Name),
+             QStringLiteral("Keller"));
+
+    edit(1, SeriesColumn::MaxTemp, QStringLiteral("32"));
+    QVERIFY(!pushed.data(SeriesModel::CorrectedRole).toBool());
+    edit(1, SeriesColumn::MinTemp, QStringLiteral("99"));
+    QCOMPARE(series->statusBar()->currentMessage(),
+             QStringLiteral("2 Werte angepasst \u2013 markierte Zellen"));
+    action("actionClearMarks")->trigger();
+    QVERIFY(!index(1, SeriesColumn::MinTemp).data(SeriesModel::CorrectedRole).toBool());
+    QVERIFY(!pushed.data(SeriesModel::CorrectedRole).toBool());
+    QCOMPARE(plain(action("actionUndo")->text()),
+             QStringLiteral("R\u00fcckg\u00e4ngig: Markierungen entfernen"));
+    action("actionUndo")->trigger();
+    QVERIFY(pushed.data(SeriesModel::CorrectedRole).toBool());
+}
+
+void TestSeries::openedFileCorrectionsMarked()
+{
+    const QString file = dir->filePath(QStringLiteral("Halb.csv"));
+    writeContent(file, "Ger\xc3\xa4tename;Standort;min. Temp.;Hyst. Temp.\r\n"
+                       "Bad;OG;19,5;0,75\r\n");
+    QVERIFY(series->openFile(file));
+    QCOMPARE(cell(0, SeriesColumn::MinTemp), QStringLiteral("20"));
+    QCOMPARE(series->statusBar()->currentMessage(),
+             QStringLiteral("Ge\u00f6ffnet: ") + QDir::toNativeSeparators(file) +
+                 QStringLiteral(" \u2013 2 Werte angepasst (markierte Zellen) \u2013 Nicht in der "
+                                "Datei, aus der Vorlage: Intervall, max. Temp., min. Feuchte, "
+                                "max. Feuchte, Frostschutz, Hyst. Feuchte"));
+    QVERIFY(index(0, SeriesColumn::MinTemp).data(SeriesModel::CorrectedRole).toBool());
+    QVERIFY(series->isWindowModified());
+}
+
+// The row commands in "Zeile" and the rest in their menus, each menu's
+// mnemonics told apart; Alt+Up moves a row while the table has the keys.
+void TestSeries::menusByKeys()
+{
+    QMenu *rowMenu = series->findChild<QMenu *>(QStringLiteral("menuRow"));
+    QCOMPARE(rowMenu->title(), QStringLiteral("Zei&le"));
+    QStringList items;
+    for (QAction *item : rowMenu->actions()) {
+        if (!item->isSeparator())
+            items << item->text();
+    }
+    QCOMPARE(items, (QStringList{"&Hinzufügen", "Aus &Vorlage", "&Duplizieren", "&Entfernen",
+                                 "Nach &oben", "Nach &unten"}));
+    QCOMPARE(action("actionRowAdd")->shortcut(), QKeySequence(QStringLiteral("Ctrl++")));
+    QCOMPARE(action("actionRowRemove")->shortcut(), QKeySequence(QStringLiteral("Ctrl+-")));
+    const auto mnemonic = [](const QString &text) {
+        const int at = text.indexOf(QLatin1Char('&'));
+        return at < 0 ? QChar() : text.at(at + 1).toLower();
+    };
+    QList<QChar> bar;
+    for (QAction *menuAction : series->menuBar()->actions()) {
+        QVERIFY2(!bar.contains(mnemonic(menuAction->text())), qPrintable(menuAction->text()));
+        bar << mnemonic(menuAction->text());
+        QList<QChar> inMenu;
+        for (QAction *item : menuAction->menu()->actions()) {
+            if (item->isSeparator())
+                continue;
+            const QChar letter = mnemonic(item->text());
+            QVERIFY2(!letter.isNull() && !inMenu.contains(letter), qPrintable(item->text()));
+            inMenu << letter;
+        }
+    }
+    openHouse();
+    focusTable();
+    setCurrentCell(2, 1);
+    key(Qt::Key_Up, Qt::AltModifier);
+    QCOMPARE(cell(1, SeriesColumn::Name), QStringLiteral("Dachboden"));
+    QCOMPARE(table()->currentIndex().row(), 1);
+    key(Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(rowCount(), 4);
+    QCOMPARE(table()->currentIndex(), index(2, SeriesColumn::Name));
+    // Away from the table Alt+Up is not a row's.
+    series->findChild<QWidget *>(QStringLiteral("buttonWriteCards"))->setFocus();
+    key(Qt::Key_Up, Qt::AltModifier);
+    QCOMPARE(cell(1, SeriesColumn::Name), QStringLiteral("Dachboden"));
+}
+
+void TestSeries::presetMenuByKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier);
+    QTest::newRow("menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+}
+
+// On the focused "Zeile hinzufügen" its preset menu opens by key.
+void TestSeries::presetMenuByKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    window->findChild<PresetStore *>()->save(QStringLiteral("Bad"), defaultParameterSet());
+    auto *button = series->findChild<QToolButton *>(QStringLiteral("buttonAddRow"));
+    QApplication::setActiveWindow(series);
+    QVERIFY(QTest::qWaitForWindowActive(series));
+    button->setFocus();
+    QTRY_VERIFY(button->hasFocus());
+    QWidget *opened = nullptr;
+    QTimer::singleShot(0, this, [&opened] {
+        opened = QApplication::activePopupWidget();
+        if (opened)
+            opened->close();
+    });
+    if (key == Qt::Key_Menu) {
+        // What the toolkit makes of the menu key.
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                                button->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(button, &event);
+    } else {
+        QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    }
+    QTRY_VERIFY(opened);
+    QCOMPARE(opened, static_cast<QWidget *>(button->menu()));
+    QCOMPARE(rowCount(), 1);
+}
+
+// Tab moves within the table; Ctrl+Tab and Ctrl+Shift+Tab leave it.
+void TestSeries::ctrlTabLeavesTable()
+{
+    focusTable();
+    setCurrentCell(0, 0);
+    key(Qt::Key_Tab);
+    QVERIFY(table()->hasFocus());
+    QCOMPARE(table()->currentIndex().column(), 1);
+    key(Qt::Key_Tab, Qt::ControlModifier);
+    QTRY_COMPARE(QApplication::focusWidget(),
+                 series->findChild<QWidget *>(QStringLiteral("buttonAddRow")));
+    focusTable();
+    // From an open editor too, with what was typed kept.
+    keyClicks(QStringLiteral("Nord"));
+    key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(cell(0, SeriesColumn::Place), QStringLiteral("Nord"));
+    QTRY_VERIFY(QApplication::focusWidget() != nullptr);
+    QWidget *before = QApplication::focusWidget();
+    QVERIFY2(!table()->isAncestorOf(before) && before != table(),
+             before->metaObject()->className());
+    QAccessibleInterface *date = QAccessible::queryAccessibleInterface(
+        series->findChild<QWidget *>(QStringLiteral("editSeriesStart")));
+    QCOMPARE(date->text(QAccessible::Name), QStringLiteral("Gemeinsamer Start"));
+}
+
+void TestSeries::closeAsksToSave_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("cancel") << "Abbrechen" << false << false;
+    QTest::newRow("discard") << "Verwerfen" << true << false;
+    QTest::newRow("save") << "Speichern" << true << true;
+}
+
+void TestSeries::closeAsksToSave()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, closed);
+    QFETCH(bool, saved);
+    openHouse();
+    edit(0, SeriesColumn::Place, QStringLiteral("Heizraum"));
+    Questions questions;
+    questions.answer(answer);
+    series->close();
+    QVERIFY(questions.allAnswered());
+    QCOMPARE(questions.last().buttons, (QStringList{"&Speichern", "&Verwerfen", "&Abbrechen"}));
+    QCOMPARE(questions.last().defaultIndex, 2);
+    QCOMPARE(questions.last().escapeIndex, 2);
+    QCOMPARE(series->isVisible(), !closed);
+    QCOMPARE(contentOf(dir->filePath(QStringLiteral("Haus.csv"))).contains("Heizraum"), saved);
+}
+
+// The file dialogs start where the main window saves, then where the last
+// series was opened.
+void TestSeries::dialogsStartInProjectFolder()
+{
+    QString shown;
+    const auto openDialog = [&] {
+        ModalDialogs dialogs;
+        dialogs.next<QFileDialog>([&shown](QFileDialog *dialog) {
+            shown = dialog->directory().absolutePath();
+            static_cast<QDialog *>(dialog)->reject();
+        });
+        action("actionSeriesOpen")->trigger();
+    };
+    openDialog();
+    QCOMPARE(shown, QDir(window->currentProjectDir()).absolutePath());
+    openHouse();
+    series->s_newSeries();
+    openDialog();
+    QCOMPARE(shown, QDir(dir->path()).absolutePath());
 }
 
 KLIMORA_TEST_MAIN(TestSeries)

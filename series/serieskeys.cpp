@@ -1,0 +1,59 @@
+#include "series/serieskeys.h"
+
+#include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QToolButton>
+
+SeriesKeys::SeriesKeys(QAbstractItemView *table, QToolButton *menuButton, QObject *parent)
+    : QObject(parent), table(table), menuButton(menuButton)
+{
+    table->installEventFilter(this);
+    menuButton->installEventFilter(this);
+}
+
+void SeriesKeys::leaveTable(bool forward)
+{
+    QWidget *next = table;
+    while (true) {
+        next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
+        if (!next || next == table)
+            return;
+        if (table->isAncestorOf(next) || next->window() != table->window())
+            continue;
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled())
+            break;
+    }
+    next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+bool SeriesKeys::eventFilter(QObject *object, QEvent *event)
+{
+    if (object == menuButton) {
+        const bool menuKey = event->type() == QEvent::ContextMenu;
+        bool altDown = false;
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            altDown = key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier);
+        }
+        if ((menuKey || altDown) && menuButton->menu() && !menuButton->menu()->isEmpty()) {
+            menuButton->showMenu();
+            return true;
+        }
+        return false;
+    }
+    if (object == table && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool control = key->modifiers() & Qt::ControlModifier;
+        if (control && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            leaveTable(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & ~Qt::KeypadModifier)) {
+            emit enterPressed();
+            return true;
+        }
+    }
+    return false;
+}
