@@ -212,9 +212,11 @@ void MainWindow::openCommandLineFile(const QList<QByteArray> &arguments)
 SeriesClass *MainWindow::seriesWindow()
 {
     // Built on first use, like the advice map: most runs never open it.
-    if (!series)
+    if (!series) {
         series = new SeriesClass(
             session, presets, [this] { return formRecord(); }, this, [this] { return projectDir; });
+        series->setColdSpotSource([this] { return coldSpot->currentInput(); });
+    }
     return series;
 }
 

@@ -74,6 +74,8 @@ SeriesClass::SeriesClass(FileSession *session, PresetStore *presets,
     connect(ui.actionPaste, &QAction::triggered, this, &SeriesClass::s_paste);
     connect(ui.actionFillDown, &QAction::triggered, this, &SeriesClass::s_fillDown);
     connect(ui.actionClearMarks, &QAction::triggered, this, &SeriesClass::s_clearMarks);
+    connect(ui.actionColdSpotHumidity, &QAction::triggered, this, &SeriesClass::s_coldSpotHumidity);
+    ui.actionColdSpotHumidity->setEnabled(false);
     connect(ui.actionRowAdd, &QAction::triggered, this, &SeriesClass::s_addRow);
     connect(ui.actionRowDuplicate, &QAction::triggered, this, &SeriesClass::s_duplicateRow);
     connect(ui.actionRowRemove, &QAction::triggered, this, &SeriesClass::s_removeRow);
@@ -464,6 +466,29 @@ void SeriesClass::s_clearMarks()
     doc->clearCorrections();
 }
 
+void SeriesClass::setColdSpotSource(std::function<ColdSpotInput()> source)
+{
+    coldSpotSource = std::move(source);
+    ui.actionColdSpotHumidity->setEnabled(coldSpotSource && !pass->isRunning());
+}
+
+void SeriesClass::s_coldSpotHumidity()
+{
+    if (pass->isRunning() || !coldSpotSource || doc->rowCount() == 0)
+        return;
+    const ColdSpotInput input = coldSpotSource();
+    const QVector<int> rows = selectedRows();
+    reportEdit(setSeriesColumn(*doc, *undo, rows, SeriesColumn::MaxHumid,
+                               QString::number(coldSpotHumidityLimit(input)),
+                               tr("max. Feuchte aus Kalte Stellen")),
+               tr("max. Feuchte aus Kalte Stellen"));
+    // What the rows took, held to the limit's range as a typed value is.
+    const int taken = doc->row(rows.first()).settings.maxHumid;
+    const QString note = humidityLimitNote(taken, input);
+    statusBar()->showMessage(
+        rows.size() == 1 ? note : tr("%1 – %2 Zeilen").arg(note).arg(rows.size()), 10000);
+}
+
 void SeriesClass::reportEdit(const SeriesEditResult &result, const QString &what)
 {
     if (result.refused.isEmpty())
@@ -764,6 +789,7 @@ void SeriesClass::setPassRunning(bool running)
           ui.actionRowDuplicate, ui.actionRowRemove, ui.actionRowUp, ui.actionRowDown,
           ui.actionPaste, ui.actionFillDown, ui.actionClearMarks})
         action->setEnabled(!running);
+    ui.actionColdSpotHumidity->setEnabled(!running && coldSpotSource);
     ui.buttonAddRow->menu()->menuAction()->setEnabled(!running && !presets->names().isEmpty());
     updateUndoActions();
     ui.buttonCardInserted->setEnabled(running);

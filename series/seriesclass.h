@@ -8,6 +8,7 @@
 #include "report/reportlayout.h"
 #include "series/seriesdocument.h"
 #include "series/seriestable.h"
+#include "simulation/coldspot.h"
 #include "ui_SeriesDialog.h"
 
 #include <QDateTime>
@@ -44,6 +45,10 @@ public:
 
     // Shown, on top and with the keyboard.
     void bringForward();
+
+    // Where "max. Feuchte aus Kalte Stellen" takes the cold spot's settings
+    // from; without one the entry stays off.
+    void setColdSpotSource(std::function<ColdSpotInput()> source);
 
     // Reads `path`, or says in an error box why not; the table is left as
     // it was then.
@@ -84,6 +89,7 @@ public slots:
     void s_paste();
     void s_fillDown();
     void s_clearMarks();
+    void s_coldSpotHumidity();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -146,6 +152,7 @@ private:
     SeriesUndoStack *undo = nullptr;
     SeriesKeys *keys = nullptr;
     std::function<QString()> projectFolder;
+    std::function<ColdSpotInput()> coldSpotSource;
     QString lastFolder;
     // The row "Zeile hinzufügen" just added, until it is left or filled.
     QPersistentModelIndex fresh;

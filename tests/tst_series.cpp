@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSlider>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableView>
@@ -116,6 +117,9 @@ private slots:
     void ctrlTabLeavesTable();
     void closeAsksToSave_data();
     void closeAsksToSave();
+    void coldSpotHumidity_data();
+    void coldSpotHumidity();
+    void coldSpotHumidityFromMainWindow();
     void dialogsStartInProjectFolder();
 
 private:
@@ -1359,7 +1363,7 @@ void TestSeries::menusByKeys()
             items << item->text();
     }
     QCOMPARE(items, (QStringList{"&Hinzufügen", "Aus &Vorlage", "&Duplizieren", "&Entfernen",
-                                 "Nach &oben", "Nach &unten"}));
+                                 "Nach &oben", "Nach &unten", "max. Feuchte aus &Kalte Stellen"}));
     QCOMPARE(action("actionRowAdd")->shortcut(), QKeySequence(QStringLiteral("Ctrl++")));
     QCOMPARE(action("actionRowRemove")->shortcut(), QKeySequence(QStringLiteral("Ctrl+-")));
     const auto mnemonic = [](const QString &text) {
@@ -1455,6 +1459,79 @@ void TestSeries::ctrlTabLeavesTable()
     QAccessibleInterface *date = QAccessible::queryAccessibleInterface(
         series->findChild<QWidget *>(QStringLiteral("editSeriesStart")));
     QCOMPARE(date->text(QAccessible::Name), QStringLiteral("Gemeinsamer Start"));
+}
+
+void TestSeries::coldSpotHumidity_data()
+{
+    QTest::addColumn<double>("tempIn");
+    QTest::addColumn<double>("fRsi");
+    QTest::addColumn<double>("designOut");
+    QTest::addColumn<int>("maxHumid");
+    QTest::addColumn<int>("minHumid");
+    QTest::addColumn<QString>("note");
+    // The room's minimum is 45 %, its maximum 55 %.
+    QTest::newRow("below today's limit")
+        << 20.0 << 0.70 << -5.0 << 49 << 45
+        << QStringLiteral("max. Feuchte auf 49 % gesetzt "
+                          "(Kalte Stellen, f_Rsi 0.70, -5 \u00b0C)");
+    QTest::newRow("pushing the minimum")
+        << 20.0 << 0.50 << -5.0 << 35 << 34
+        << QStringLiteral("max. Feuchte auf 35 % gesetzt "
+                          "(Kalte Stellen, f_Rsi 0.50, -5 \u00b0C)");
+    QTest::newRow("held to the range") << 0.0 << 0.40 << 40.0 << 90 << 45
+                                       << QStringLiteral("max. Feuchte auf 90 % gesetzt "
+                                                         "(Kalte Stellen, f_Rsi 0.40, 40 \u00b0C)");
+}
+
+void TestSeries::coldSpotHumidity()
+{
+    QFETCH(double, tempIn);
+    QFETCH(double, fRsi);
+    QFETCH(double, designOut);
+    QFETCH(int, maxHumid);
+    QFETCH(int, minHumid);
+    QFETCH(QString, note);
+    LoggerSettings room = series->document()->row(0).settings;
+    room.place = QStringLiteral("EG");
+    series->document()->insertRows(1, {room, room});
+    QCOMPARE(rowCount(), 3);
+    const int untouched = cell(2, SeriesColumn::MaxHumid).toInt();
+    series->setColdSpotSource([=] { return ColdSpotInput{tempIn, 50, 5, fRsi, designOut}; });
+    table()->selectionModel()->select(
+        QItemSelection(index(0, SeriesColumn::Name), index(1, SeriesColumn::Name)),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const int steps = series->undoStack()->count();
+    QAction *const take = action("actionColdSpotHumidity");
+    QVERIFY(take->isEnabled());
+    take->trigger();
+    for (int row = 0; row < 2; ++row) {
+        QCOMPARE(cell(row, SeriesColumn::MaxHumid).toInt(), maxHumid);
+        QCOMPARE(cell(row, SeriesColumn::MinHumid).toInt(), minHumid);
+    }
+    QCOMPARE(cell(2, SeriesColumn::MaxHumid).toInt(), untouched);
+    QCOMPARE(series->statusBar()->currentMessage(), note + QStringLiteral(" \u2013 2 Zeilen"));
+    QCOMPARE(series->undoStack()->count(), steps + 1);
+    QCOMPARE(plain(action("actionUndo")->text()),
+             QStringLiteral("R\u00fcckg\u00e4ngig: max. Feuchte aus Kalte Stellen"));
+    action("actionUndo")->trigger();
+    for (int row = 0; row < 2; ++row) {
+        QCOMPARE(cell(row, SeriesColumn::MaxHumid).toInt(), 55);
+        QCOMPARE(cell(row, SeriesColumn::MinHumid).toInt(), 45);
+    }
+}
+
+void TestSeries::coldSpotHumidityFromMainWindow()
+{
+    // The main window hands in the cold spot's settings; the figure follows
+    // the simulation's room as the cold spot window does.
+    QAction *const take = action("actionColdSpotHumidity");
+    QVERIFY(take->isEnabled());
+    auto *const roomTemp = window->findChild<QSlider *>(QStringLiteral("sliderTempIn"));
+    QVERIFY(roomTemp);
+    roomTemp->setValue(20);
+    take->trigger();
+    QCOMPARE(cell(0, SeriesColumn::MaxHumid), QStringLiteral("49"));
+    QVERIFY(series->isWindowModified());
 }
 
 void TestSeries::closeAsksToSave_data()
