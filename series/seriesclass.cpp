@@ -141,7 +141,9 @@ SeriesClass::SeriesClass(FileSession *session, PresetStore *presets,
     connect(pass, &CardPass::rowFailed, this, &SeriesClass::passRowFailed);
     connect(pass, &CardPass::rowWanted, this, [this](int row) {
         doc->setPassRow(row);
+        // The whole row, so the room to label stands out from the cell cursor.
         selectRow(row);
+        ui.tableSeries->selectRow(row);
     });
     connect(pass, &CardPass::finished, this, [this] { setPassRunning(false); });
     connect(ui.buttonStopPass, &QPushButton::clicked, pass, &CardPass::stop);

@@ -445,6 +445,8 @@ void TestSeries::passOverThreeCards()
     // Said once, in large type.
     QCOMPARE(label->text(), QString());
     QCOMPARE(table()->currentIndex().row(), 0);
+    // The whole row stands out, not just the cell cursor.
+    QVERIFY(table()->selectionModel()->isRowSelected(0, QModelIndex()));
 
     cards.insert(card1);
     QTRY_COMPARE(contentOf(card1 + QStringLiteral("/ZEPHASET.DAT")), expected(0));
@@ -467,6 +469,8 @@ void TestSeries::passOverThreeCards()
     QTRY_COMPARE(guide->text(),
                  QStringLiteral("Karte f\u00fcr Zeile 2 von 3: \u201eBad\u201c (OG) einlegen"));
     QCOMPARE(table()->currentIndex().row(), 1);
+    QVERIFY(table()->selectionModel()->isRowSelected(1, QModelIndex()));
+    QVERIFY(!table()->selectionModel()->isRowSelected(0, QModelIndex()));
     // What the card held is no news once it is out.
     QCOMPARE(series->statusBar()->currentMessage(), QString());
     cards.insert(card1);
