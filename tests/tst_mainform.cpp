@@ -512,18 +512,16 @@ void TestMainForm::actions()
         QCOMPARE(action->toolTip(), toolTip);
     QCOMPARE(action->icon().isNull(), picture.isEmpty());
     if (!picture.isEmpty()) {
-        // The pixels of an icon read from the picture and its "@2x" variant
-        // at once, at the menus' size and at twice it.
-        QIcon whole(picture);
+        // The pixels of the picture read whole at the menus' size, and at
+        // twice it those of its "@2x" variant where there is one.
         const QString doubled =
             QString(picture).replace(QStringLiteral(".png"), QStringLiteral("@2x.png"));
-        if (QFile::exists(doubled))
-            whole.addFile(doubled);
-        for (const int side : {16, 32}) {
-            const QSize size(side, side);
-            QCOMPARE(action->icon().pixmap(size).toImage(), whole.pixmap(size).toImage());
-            QCOMPARE(action->icon().pixmap(size, QIcon::Disabled).toImage(),
-                     whole.pixmap(size, QIcon::Disabled).toImage());
+        const QIcon whole[] = {QIcon(picture), QIcon(QFile::exists(doubled) ? doubled : picture)};
+        for (const int scale : {1, 2}) {
+            const QSize size(16 * scale, 16 * scale);
+            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled})
+                QCOMPARE(action->icon().pixmap(size, mode).toImage(),
+                         whole[scale - 1].pixmap(size, mode).toImage());
         }
     }
     QCOMPARE(action->isCheckable(), checkable);
