@@ -129,13 +129,24 @@ private:
 int runStages(int argc, char **argv, Clock::time_point forked)
 {
     std::vector<std::pair<std::string, double>> steps;
-    const auto step = [&](const char *name) { steps.emplace_back(name, millisSince(forked)); };
+    // With BENCH_STAGES_TRACE set, each step is also named on standard error
+    // as it ends, between what LD_DEBUG or QT_DEBUG_PLUGINS print there.
+    const bool trace = qEnvironmentVariableIsSet("BENCH_STAGES_TRACE");
+    const auto step = [&](const char *name) {
+        steps.emplace_back(name, millisSince(forked));
+        if (trace)
+            std::fprintf(stderr, "--- step %s\n", name);
+    };
     step("main");
     prepareWindowSurfaces();
     QApplication app(argc, argv);
     step("application");
     QFontMetrics(QApplication::font()).height();
     step("font");
+    // The window icon, read as the form reads it: the first picture makes the
+    // toolkit load its image-format plug-ins.
+    QIcon(QStringLiteral(":/res/resources/SD.png")).pixmap(16);
+    step("first picture");
     BuildTimeline timeline;
     {
         QMainWindow bare;
@@ -147,6 +158,14 @@ int runStages(int argc, char **argv, Clock::time_point forked)
         step("main form");
         form.retranslateUi(&bare);
         step("main form texts again");
+    }
+    {
+        // The same form once more: what is left once the code it runs has
+        // been loaded, bound and touched.
+        QMainWindow bare;
+        Ui_MainDialog form;
+        form.setupUi(&bare);
+        step("main form, a second one");
     }
     {
         QDialog bare;
