@@ -149,6 +149,16 @@ QIconEngine *LazyIconEngine::clone() const
     return new LazyIconEngine(*this);
 }
 
+void LazyIconEngine::virtual_hook(int id, void *data)
+{
+    if (id == QIconEngine::IsNullHook) {
+        findPictures();
+        *static_cast<bool *>(data) = pictures.isEmpty();
+        return;
+    }
+    QIconEngine::virtual_hook(id, data);
+}
+
 QIcon lazyIcon(const QString &fileName)
 {
     return QIcon(new LazyIconEngine(fileName));

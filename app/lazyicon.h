@@ -25,6 +25,9 @@ public:
                                 QIcon::State state = QIcon::Off) ICON_ENGINE_CONST override;
     QString key() const override;
     QIconEngine *clone() const override;
+    // Null, as the toolkit's icons are, when no picture can be read; from
+    // the files' headers.
+    void virtual_hook(int id, void *data) override;
 
     // Pictures decoded by all such icons so far.
     static int picturesDecoded();

@@ -28,6 +28,7 @@ private slots:
     void iconsAtMostTwiceShown();
     void menuIconsDecodedWhenShown_data();
     void menuIconsDecodedWhenShown();
+    void lazyIconWithoutPicture();
     void licenceDocument();
     void catalogueTranslatesToolkitButtons();
 };
@@ -163,6 +164,16 @@ void TestResources::menuIconsDecodedWhenShown()
     QCOMPARE(used.size(), pictures.size());
     QCOMPARE(shown->grab().toImage(), lazy);
     shown->hide();
+}
+
+// A misnamed picture gives a null icon, as a toolkit icon of it would be,
+// not one that reserves room in a menu and draws nothing.
+void TestResources::lazyIconWithoutPicture()
+{
+    const QIcon missing = lazyIcon(QStringLiteral(":/res/resources/fehlt.png"));
+    QVERIFY(missing.isNull());
+    QVERIFY(missing.pixmap(16).isNull());
+    QVERIFY(!lazyIcon(QStringLiteral(":/res/resources/open.png")).isNull());
 }
 
 void TestResources::licenceDocument()
