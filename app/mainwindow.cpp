@@ -4,6 +4,7 @@
 #include "app/datestepfilter.h"
 #include "app/latin1validator.h"
 #include "app/mainformaccessibility.h"
+#include "app/menuicons.h"
 #include "app/messagebox.h"
 #include "app/presetmenu.h"
 #include "app/screenfit.h"
@@ -36,6 +37,7 @@ MainWindow::MainWindow()
       fileName(session->currentPath()), simulation(nullptr), windowReady(false)
 {
     ui.setupUi(this);
+    setMenuIcons(ui);
     // Where the screen is lower than the form, the form scrolls instead of
     // being cut off; elsewhere the frameless area shows nothing of itself.
     scrollArea = new QScrollArea(this);

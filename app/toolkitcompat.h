@@ -44,4 +44,11 @@ constexpr bool saveDialogSuffixesDottedFolders = QT_VERSION >= QT_VERSION_CHECK(
 // Qt 6 text rows, and the windows built of them, come out a little lower.
 constexpr bool lineHeightsRoundedUp = QT_VERSION < QT_VERSION_CHECK(6, 0, 0);
 
+// QIconEngine::availableSizes is a const function in Qt 5 only.
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+#define ICON_ENGINE_CONST const
+#else
+#define ICON_ENGINE_CONST
+#endif
+
 #endif

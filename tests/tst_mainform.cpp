@@ -1,8 +1,10 @@
+#include "app/menuicons.h"
 #include "testsupport.h"
 #include "ui_MainDialog.h"
 
 #include <QAction>
 #include <QDateEdit>
+#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLCDNumber>
@@ -59,6 +61,7 @@ void TestMainForm::init()
 {
     win = new QMainWindow;
     ui.setupUi(win);
+    setMenuIcons(ui);
 }
 
 void TestMainForm::cleanup()
@@ -428,56 +431,68 @@ void TestMainForm::actions_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shortcut");
     QTest::addColumn<QString>("toolTip");
-    QTest::addColumn<bool>("hasIcon");
+    QTest::addColumn<QString>("picture");
     QTest::addColumn<bool>("checkable");
     QTest::newRow("actionLoad") << "actionLoad" << QString::fromUtf8("\xc3\x96&ffnen") << "Ctrl+O"
-                                << "" << true << false;
+                                << ""
+                                << ":/res/resources/open.png" << false;
     QTest::newRow("actionSave") << "actionSave"
                                 << "&Speichern"
                                 << "Ctrl+S"
-                                << "" << true << false;
+                                << ""
+                                << ":/res/resources/save.png" << false;
     QTest::newRow("actionSaveAs") << "actionSaveAs"
                                   << "Speichern &unter"
                                   << ""
-                                  << "" << true << false;
+                                  << ""
+                                  << ":/res/resources/saveas.png" << false;
     QTest::newRow("actionPrint") << "actionPrint"
                                  << "Drucken"
                                  << "Ctrl+P"
-                                 << "&Drucken" << true << false;
+                                 << "&Drucken"
+                                 << ":/res/resources/print.png" << false;
     QTest::newRow("actionExportPDF") << "actionExportPDF"
                                      << "Exportiere &PDF"
                                      << ""
-                                     << "" << true << false;
+                                     << ""
+                                     << ":/res/resources/exportpdf.png" << false;
     QTest::newRow("actionExport") << "actionExport"
                                   << "&Exportiere auf SD-Karte"
                                   << ""
-                                  << "" << true << false;
+                                  << ""
+                                  << ":/res/resources/export.png" << false;
     QTest::newRow("actionExit") << "actionExit"
                                 << "&Beenden"
                                 << "Alt+X"
-                                << "" << true << false;
+                                << ""
+                                << ":/res/resources/exit.png" << false;
     QTest::newRow("actionSimulation") << "actionSimulation"
                                       << "S&imulation anzeigen"
                                       << ""
-                                      << "" << false << true;
+                                      << ""
+                                      << "" << true;
     QTest::newRow("actionDock") << "actionDock"
                                 << "An&docken"
                                 << ""
-                                << "Andocken" << false << true;
+                                << "Andocken"
+                                << "" << true;
     QTest::newRow("actionAdviceMap") << "actionAdviceMap"
                                      << QString::fromUtf8("L\xc3\xbc"
                                                           "ftungs&karte")
                                      << ""
-                                     << "" << false << false;
+                                     << ""
+                                     << "" << false;
     QTest::newRow("actionHelp") << "actionHelp"
                                 << "&Hilfe"
                                 << "F1"
-                                << "" << true << false;
+                                << ""
+                                << ":/res/resources/help.png" << false;
     QTest::newRow("actionAbout") << "actionAbout"
                                  << QString::fromUtf8("\xc3\x9c"
                                                       "ber")
                                  << ""
-                                 << "" << true << false;
+                                 << ""
+                                 << ":/res/resources/about.png" << false;
 }
 
 void TestMainForm::actions()
@@ -486,7 +501,7 @@ void TestMainForm::actions()
     QFETCH(QString, text);
     QFETCH(QString, shortcut);
     QFETCH(QString, toolTip);
-    QFETCH(bool, hasIcon);
+    QFETCH(QString, picture);
     QFETCH(bool, checkable);
     auto *action = win->findChild<QAction *>(name);
     QVERIFY(action);
@@ -495,7 +510,20 @@ void TestMainForm::actions()
     QCOMPARE(action->shortcut(), QKeySequence(shortcut));
     if (!toolTip.isEmpty())
         QCOMPARE(action->toolTip(), toolTip);
-    QCOMPARE(!action->icon().isNull(), hasIcon);
+    QCOMPARE(action->icon().isNull(), picture.isEmpty());
+    if (!picture.isEmpty()) {
+        // The pixels of the picture read whole at the menus' size, and at
+        // twice it those of its "@2x" variant where there is one.
+        const QString doubled =
+            QString(picture).replace(QStringLiteral(".png"), QStringLiteral("@2x.png"));
+        const QIcon whole[] = {QIcon(picture), QIcon(QFile::exists(doubled) ? doubled : picture)};
+        for (const int scale : {1, 2}) {
+            const QSize size(16 * scale, 16 * scale);
+            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled})
+                QCOMPARE(action->icon().pixmap(size, mode).toImage(),
+                         whole[scale - 1].pixmap(size, mode).toImage());
+        }
+    }
     QCOMPARE(action->isCheckable(), checkable);
     QVERIFY(!action->isChecked());
 }

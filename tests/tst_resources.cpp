@@ -1,3 +1,4 @@
+#include "app/lazyicon.h"
 #include "app/mainwindow.h"
 #include "app/toolkitcompat.h"
 #include "simulation/advicemapclass.h"
@@ -8,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QImageReader>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QResource>
@@ -24,6 +26,9 @@ private slots:
     void pictures();
     void windowsIcon();
     void iconsAtMostTwiceShown();
+    void menuIconsDecodedWhenShown_data();
+    void menuIconsDecodedWhenShown();
+    void lazyIconWithoutPicture();
     void licenceDocument();
     void catalogueTranslatesToolkitButtons();
 };
@@ -112,6 +117,63 @@ void TestResources::iconsAtMostTwiceShown()
         QVERIFY(!shown->windowIcon().isNull());
         QVERIFY2(largest(shown->windowIcon()) <= 2 * large, qPrintable(shown->objectName()));
     }
+}
+
+void TestResources::menuIconsDecodedWhenShown_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("pictures");
+    QTest::newRow("Datei") << "menuText" << QStringList{"open",      "save",   "saveas", "print",
+                                                        "exportpdf", "export", "exit"};
+    QTest::newRow("Hilfe") << "menuHelp" << QStringList{"help", "about"};
+}
+
+// No menu picture is decoded while the windows are built and first painted;
+// an opened menu decodes its own, at the size shown only, and looks as it
+// does with icons read whole from the same pictures.
+void TestResources::menuIconsDecodedWhenShown()
+{
+    QFETCH(QString, menu);
+    QFETCH(QStringList, pictures);
+    const int before = LazyIconEngine::picturesDecoded();
+    MainWindow window;
+    window.show();
+    window.readSettings();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.simulationWindow());
+    QVERIFY(QTest::qWaitForWindowExposed(window.simulationWindow()));
+    QCoreApplication::processEvents();
+    QCOMPARE(LazyIconEngine::picturesDecoded(), before);
+
+    auto *shown = window.findChild<QMenu *>(menu);
+    QVERIFY(shown);
+    shown->popup(window.mapToGlobal(QPoint(20, 20)));
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    const QImage lazy = shown->grab().toImage();
+    QCOMPARE(LazyIconEngine::picturesDecoded(), before + pictures.size());
+
+    QStringList used;
+    for (QAction *action : shown->actions()) {
+        if (action->icon().isNull())
+            continue;
+        QVERIFY2(used.size() < pictures.size(), qPrintable(action->objectName()));
+        action->setIcon(
+            QIcon(QStringLiteral(":/res/resources/%1.png").arg(pictures.at(used.size()))));
+        used.append(action->objectName());
+    }
+    QCOMPARE(used.size(), pictures.size());
+    QCOMPARE(shown->grab().toImage(), lazy);
+    shown->hide();
+}
+
+// A misnamed picture gives a null icon, as a toolkit icon of it would be,
+// not one that reserves room in a menu and draws nothing.
+void TestResources::lazyIconWithoutPicture()
+{
+    const QIcon missing = lazyIcon(QStringLiteral(":/res/resources/fehlt.png"));
+    QVERIFY(missing.isNull());
+    QVERIFY(missing.pixmap(16).isNull());
+    QVERIFY(!lazyIcon(QStringLiteral(":/res/resources/open.png")).isNull());
 }
 
 void TestResources::licenceDocument()
