@@ -205,8 +205,10 @@ shot_series() {
     local series
     series=$(wait_window "Serie — $MAIN_TITLE")
     keys "$series" ctrl+o
+    # From the user's own folder, so the status line shows no checkout's path.
+    cp "$ROOT/docs/Haus.csv" "$HOME/Haus.csv"
     keys "$(wait_window "Serie öffnen")" ctrl+a
-    xdotool type --delay 5 "$ROOT/docs/Haus.csv"
+    xdotool type --delay 5 "$HOME/Haus.csv"
     xdotool key Return
     series=$(wait_window "Haus.csv — Serie — $MAIN_TITLE")
     keys "$series" alt+k
