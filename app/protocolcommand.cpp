@@ -20,6 +20,9 @@
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -86,6 +89,13 @@ int writeProtocol(const QString &seriesFile, const QString &pdfFile)
                           .arg(shownPath(pdfFile)));
         return 3;
     }
+#ifdef __GLIBC__
+    // Every page's buffers are freed and asked for again; handed back to the
+    // system each time, each page faulted them in anew (a fifth of a long
+    // run's time). The peak stays what it was.
+    mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+#endif
 
     // The form kept in the settings gives the missing columns and the clock
     // correction; only read, never written.
@@ -121,7 +131,8 @@ int writeProtocol(const QString &seriesFile, const QString &pdfFile)
     // Each page made as it is painted: memory stays flat in the row count.
     status = writeReportPdf(
         pdfFile, Report::protocolPageCount(protocol),
-        [&protocol](int sheet) { return Report::protocolSheet(protocol, sheet); }, protocol.name);
+        [&protocol](int sheet) { return Report::protocolSheet(protocol, sheet); }, protocol.name,
+        TextShaping::WhereNeeded);
     if (!status.ok()) {
         print(stderr, QStringLiteral("%1: %2\n").arg(shownPath(pdfFile), failureReason(status)));
         return 2;

@@ -33,8 +33,7 @@ int main(int argc, char *argv[])
             printed = {line, Report::RowState::Written, QStringLiteral("geschrieben"), start};
         rows.append(printed);
     }
-    const QVector<QVector<Report::Item>> pages =
-        Report::protocolSheets({QStringLiteral("Serie.csv"), start.date(), 0, rows});
+    const Report::Protocol protocol{QStringLiteral("Serie.csv"), start.date(), 0, rows};
     QTemporaryDir dir;
     std::vector<double> seconds;
     qint64 size = 0;
@@ -42,7 +41,12 @@ int main(int argc, char *argv[])
         const QString target = dir.filePath(QStringLiteral("Protokoll.pdf"));
         QElapsedTimer timer;
         timer.start();
-        const FileStatus status = writeReportPdf(target, pages, QStringLiteral("Serie"));
+        // As the window and the command line write it: each page made as it
+        // is painted.
+        const FileStatus status = writeReportPdf(
+            target, Report::protocolPageCount(protocol),
+            [&protocol](int sheet) { return Report::protocolSheet(protocol, sheet); },
+            QStringLiteral("Serie"), TextShaping::WhereNeeded);
         seconds.push_back(timer.nsecsElapsed() / 1e9);
         if (!status.ok()) {
             std::fprintf(stderr, "bench_protocol: the PDF was not written\n");

@@ -21,11 +21,12 @@ namespace {
 // A page is a few dozen kilobytes; a long series stays far below this.
 constexpr qint64 MaxReportPdfSize = 512 * 1024 * 1024;
 
-QFont reportFont(int pointSize, int weight)
+QFont reportFont(int pointSize, int weight, TextShaping shaping)
 {
     QFont font(QStringLiteral("Tahoma"), pointSize, weight);
     // Lets fontconfig pick the system's sans font where Tahoma is missing.
-    font.setStyleHint(QFont::SansSerif);
+    font.setStyleHint(QFont::SansSerif,
+                      shaping == TextShaping::Full ? QFont::PreferDefault : QFont::PreferNoShaping);
     return font;
 }
 
@@ -53,11 +54,11 @@ void paintReportPage(QPainter &painter, const Report::Page &page)
     paintReportItems(painter, Report::pageItems(page));
 }
 
-void paintReportItems(QPainter &painter, const QVector<Report::Item> &items)
+void paintReportItems(QPainter &painter, const QVector<Report::Item> &items, TextShaping shaping)
 {
-    const QFont titleFont = reportFont(14, QFont::DemiBold);
-    const QFont headingFont = reportFont(9, QFont::DemiBold);
-    const QFont bodyFont = reportFont(9, QFont::Normal);
+    const QFont titleFont = reportFont(14, QFont::DemiBold, shaping);
+    const QFont headingFont = reportFont(9, QFont::DemiBold, shaping);
+    const QFont bodyFont = reportFont(9, QFont::Normal, shaping);
     for (const Report::Item &item : items) {
         switch (item.kind) {
         case Report::Item::Title:
@@ -102,7 +103,8 @@ bool printReportSheets(QPrinter *printer, const QVector<QVector<Report::Item>> &
                              [&sheets](int page) { return sheets.at(page); });
 }
 
-bool printReportSheets(QPrinter *printer, int pages, const ReportSheetAt &sheetAt)
+bool printReportSheets(QPrinter *printer, int pages, const ReportSheetAt &sheetAt,
+                       TextShaping shaping)
 {
     // A printer that cannot be opened (say, a PDF in a folder without write
     // access) simply gets no page; the preview tells that from its state.
@@ -120,7 +122,7 @@ bool printReportSheets(QPrinter *printer, int pages, const ReportSheetAt &sheetA
         painter.resetTransform();
         painter.translate(transform.origin);
         painter.scale(transform.scale, transform.scale);
-        paintReportItems(painter, sheetAt(index));
+        paintReportItems(painter, sheetAt(index), shaping);
     }
     return painter.end();
 }
@@ -149,7 +151,7 @@ FileStatus writeReportPdf(const QString &target, const QVector<QVector<Report::I
 }
 
 FileStatus writeReportPdf(const QString &target, int pages, const ReportSheetAt &sheetAt,
-                          const QString &title)
+                          const QString &title, TextShaping shaping)
 {
     // Painted beside nothing of the user's: a scratch folder, then checked
     // and put in place by the whole-file writer, which copies it a part at a
@@ -176,7 +178,7 @@ FileStatus writeReportPdf(const QString &target, int pages, const ReportSheetAt 
         printer.setDocName(title);
         printer.setCreator(QString::fromLatin1(Program::Title));
         printer.setOutputFileName(draft);
-        if (!printReportSheets(&printer, pages, sheetAt) ||
+        if (!printReportSheets(&printer, pages, sheetAt, shaping) ||
             printer.printerState() == QPrinter::Error)
             return cutOff();
     }

@@ -15,11 +15,21 @@
 class QPainter;
 class QPrinter;
 
+// How a page's text is set. The single report keeps the look it always had;
+// a protocol of many pages leaves out the shaping that plain Latin text does
+// without (ligatures, glyph positioning), a third of a long protocol's time.
+enum class TextShaping
+{
+    Full,
+    WhereNeeded
+};
+
 // One page onto a painter whose origin is the page's centre, in page units.
 void paintReportPage(QPainter &painter, const Report::Page &page);
 
 // Any page's items, as the page above paints them.
-void paintReportItems(QPainter &painter, const QVector<Report::Item> &items);
+void paintReportItems(QPainter &painter, const QVector<Report::Item> &items,
+                      TextShaping shaping = TextShaping::Full);
 
 // False when the printer could not be opened or a page not begun.
 bool printReportPages(QPrinter *printer, const QVector<Report::Page> &pages);
@@ -27,13 +37,14 @@ bool printReportSheets(QPrinter *printer, const QVector<QVector<Report::Item>> &
 // The same with each page's items made as it is painted: a long series never
 // holds all its pages at once.
 using ReportSheetAt = std::function<QVector<Report::Item>(int page)>;
-bool printReportSheets(QPrinter *printer, int pages, const ReportSheetAt &sheetAt);
+bool printReportSheets(QPrinter *printer, int pages, const ReportSheetAt &sheetAt,
+                       TextShaping shaping = TextShaping::Full);
 
 // All pages as one PDF at `target`, written whole or not at all; `title` is
 // the document's title.
 FileStatus writeReportPdf(const QString &target, const QVector<QVector<Report::Item>> &sheets,
                           const QString &title);
 FileStatus writeReportPdf(const QString &target, int pages, const ReportSheetAt &sheetAt,
-                          const QString &title);
+                          const QString &title, TextShaping shaping = TextShaping::Full);
 
 #endif

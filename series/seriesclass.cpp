@@ -662,7 +662,11 @@ void SeriesClass::s_protocolPdf()
     if (target.isEmpty())
         return;
     const Report::Protocol shown = protocol();
-    const FileStatus status = writeReportPdf(target, Report::protocolSheets(shown), shown.name);
+    // Each page made as it is painted, as the command line does.
+    const FileStatus status = writeReportPdf(
+        target, Report::protocolPageCount(shown),
+        [&shown](int sheet) { return Report::protocolSheet(shown, sheet); }, shown.name,
+        TextShaping::WhereNeeded);
     if (!status.ok()) {
         showFileError(this, tr("Fehler beim Schreiben der Datei !"), target, status);
         return;
@@ -679,9 +683,12 @@ void SeriesClass::s_protocolPrint()
     printer.setDocName(shown.name);
     QPrintPreviewDialog preview(&printer, this);
     preview.setWindowTitle(tr("Protokoll Druckvorschau"));
-    const QVector<QVector<Report::Item>> pages = Report::protocolSheets(shown);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [&pages](QPrinter *target) { printReportSheets(target, pages); });
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&shown](QPrinter *target) {
+        printReportSheets(
+            target, Report::protocolPageCount(shown),
+            [&shown](int sheet) { return Report::protocolSheet(shown, sheet); },
+            TextShaping::WhereNeeded);
+    });
     preview.exec();
 }
 
