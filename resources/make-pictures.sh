@@ -111,10 +111,13 @@ lamp yellow '#fffbd2' '#ffd400' '#c28a00' '#6a4a00' 0.75
 lamp green  '#ddffd2' '#30e030' '#0a7a0a' '#053d05' 0.75
 lamp grey   '#8c9094' '#55595d' '#2c2f32' '#1a1c1e' 0.25
 
-# The device photo is a JPEG; 4:4:4 keeps the thin lines and texts sharp.
+# The device photo went through a JPEG once (4:4:4 keeps the thin lines and
+# texts sharp) and is kept as those pixels in a PNG, like every other
+# picture of the program; the resource keeps its name zepha.jpg.
 render "$src/zepha.svg" 172 300 "$tmp/zepha.png"
 convert "$tmp/zepha.png" -background white -flatten -strip \
-    -sampling-factor 1x1 -quality 95 zepha.jpg
+    -sampling-factor 1x1 -quality 95 "$tmp/zepha.jpg"
+convert "$tmp/zepha.jpg" -strip zepha.png
 
 render "$(tango_svg media-flash)" 48 48 "$tmp/SD-48.png"
 finish_png "$tmp/SD-48.png" "$tmp/SD-48-rgba.png"

@@ -51,7 +51,7 @@ void TestResources::pictures_data()
         {"about.png", "png", 32, 32},        {"SD.png", "png", 64, 64},
         {"veltrix.png", "png", 256, 40},     {"qtlogo.png", "png", 64, 64},
         {"screw.png", "png", 20, 20},        {"bug.png", "png", 128, 128},
-        {"exec.png", "png", 32, 32},         {"zepha.jpg", "jpeg", 172, 300},
+        {"exec.png", "png", 32, 32},         {"zepha.jpg", "png", 172, 300},
         {"inside.png", "png", 30, 30},       {"outside.png", "png", 30, 30},
         {"temp 04 high.png", "png", 25, 50}, {"temp 04 low.png", "png", 25, 50},
         {"humidity.png", "png", 50, 50},     {"red_small.png", "png", 12, 12},
