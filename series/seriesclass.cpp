@@ -446,9 +446,13 @@ void SeriesClass::s_paste()
     const int row = wholeRows ? selectedRows().first() : qMax(0, currentRow());
     const int column = wholeRows ? 0 : qMax(0, ui.tableSeries->currentIndex().column());
     fresh = QPersistentModelIndex();
-    reportEdit(pasteSeriesText(*doc, *undo, row, SeriesColumn(column), text,
-                               seriesRowFromRecord(mainForm())),
-               tr("Einfügen"));
+    const SeriesEditResult pasted = pasteSeriesText(*doc, *undo, row, SeriesColumn(column), text,
+                                                    seriesRowFromRecord(mainForm()));
+    if (pasted.rowsBeyondLimit > 0) {
+        roomForRows(pasted.rowsBeyondLimit);
+        return;
+    }
+    reportEdit(pasted, tr("Einfügen"));
 }
 
 void SeriesClass::s_fillDown()

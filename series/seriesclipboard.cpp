@@ -151,6 +151,12 @@ SeriesEditResult pasteSeriesText(SeriesDocument &document, SeriesUndoStack &stac
     if (lines.isEmpty())
         return result;
     row = qBound(0, row, document.rowCount());
+    // All or nothing: rows cut off at the limit would be lost without a word.
+    const int added = qMax(0, row + int(lines.size()) - document.rowCount());
+    if (!seriesRowsFit(document.rowCount(), added)) {
+        result.rowsBeyondLimit = added;
+        return result;
+    }
     SeriesUndoStep step(&stack, tr("Einfügen"));
     for (int index = 0; index < lines.size(); ++index) {
         const int target = row + index;

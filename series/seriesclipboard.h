@@ -32,6 +32,9 @@ struct SeriesEditResult
     int cellsTaken = 0;
     // One per cell the rules could not read, as "Zeile 3, „min. Temp.“: „warm“ ist keine Zahl".
     QStringList refused;
+    // The rows a paste would have added past the series' row limit; then
+    // nothing was pasted.
+    int rowsBeyondLimit = 0;
 };
 
 // Pastes `text` into the cells from (`row`, `column`) on, adding rows

@@ -100,6 +100,7 @@ private slots:
     void copiedText();
     void paste_data();
     void paste();
+    void pasteBeyondRowLimit();
     void markedBackgroundSeen();
 };
 
@@ -316,6 +317,32 @@ void TestSeriesUndo::paste()
         pasteSeriesText(document, stack, row, SeriesColumn(column), text, LoggerSettings());
     QCOMPARE(summary(document), rows);
     QCOMPARE(result.refused, refused);
+}
+
+// Rows cut off at the series' limit would be lost without a word: such a
+// paste takes nothing and says how many rows it wanted.
+void TestSeriesUndo::pasteBeyondRowLimit()
+{
+    SeriesDocument document;
+    SeriesUndoStack stack(&document);
+    LoggerSettings room;
+    room.name = QStringLiteral("Raum");
+    room.place = QStringLiteral("EG");
+    document.insertRows(0, QVector<LoggerSettings>(MaxSeriesRows - 1, room));
+    const int steps = stack.count();
+    const QString block = QStringLiteral("A\tOG\nB\tOG\nC\tOG\n");
+    SeriesEditResult result = pasteSeriesText(document, stack, MaxSeriesRows - 2,
+                                              SeriesColumn::Name, block, LoggerSettings());
+    QCOMPARE(result.rowsBeyondLimit, 2);
+    QCOMPARE(document.rowCount(), MaxSeriesRows - 1);
+    QCOMPARE(document.row(MaxSeriesRows - 2).settings.name, QStringLiteral("Raum"));
+    QCOMPARE(stack.count(), steps);
+    // One row short of the limit is still room for one more.
+    result = pasteSeriesText(document, stack, MaxSeriesRows - 1, SeriesColumn::Name,
+                             QStringLiteral("D\tOG\n"), LoggerSettings());
+    QCOMPARE(result.rowsBeyondLimit, 0);
+    QCOMPARE(document.rowCount(), MaxSeriesRows);
+    QCOMPARE(document.row(MaxSeriesRows - 1).settings.name, QStringLiteral("D"));
 }
 
 // The marked cells' background is told from the table's white and its
