@@ -128,11 +128,7 @@ int writeProtocol(const QString &seriesFile, const QString &pdfFile)
                         series.status);
     for (int row = 0; row < document.rowCount(); ++row)
         protocol.rows.append(protocolRowOf(document.row(row)));
-    // Each page made as it is painted: memory stays flat in the row count.
-    status = writeReportPdf(
-        pdfFile, Report::protocolPageCount(protocol),
-        [&protocol](int sheet) { return Report::protocolSheet(protocol, sheet); }, protocol.name,
-        TextShaping::WhereNeeded);
+    status = writeProtocolPdf(pdfFile, protocol);
     if (!status.ok()) {
         print(stderr, QStringLiteral("%1: %2\n").arg(shownPath(pdfFile), failureReason(status)));
         return 2;

@@ -41,12 +41,8 @@ int main(int argc, char *argv[])
         const QString target = dir.filePath(QStringLiteral("Protokoll.pdf"));
         QElapsedTimer timer;
         timer.start();
-        // As the window and the command line write it: each page made as it
-        // is painted.
-        const FileStatus status = writeReportPdf(
-            target, Report::protocolPageCount(protocol),
-            [&protocol](int sheet) { return Report::protocolSheet(protocol, sheet); },
-            QStringLiteral("Serie"), TextShaping::WhereNeeded);
+        // As the window and the command line write it.
+        const FileStatus status = writeProtocolPdf(target, protocol);
         seconds.push_back(timer.nsecsElapsed() / 1e9);
         if (!status.ok()) {
             std::fprintf(stderr, "bench_protocol: the PDF was not written\n");

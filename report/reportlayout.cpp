@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <cctype>
 
 namespace Report {
 
@@ -253,11 +252,7 @@ QString footer()
 
 bool isCompletePdf(const QByteArray &bytes)
 {
-    // Without a trimmed copy: the bytes may be a whole protocol.
-    int end = bytes.size();
-    while (end > 0 && std::isspace(static_cast<unsigned char>(bytes.at(end - 1))))
-        --end;
-    return bytes.startsWith("%PDF-") && end >= 5 && bytes.mid(end - 5, 5) == "%%EOF";
+    return bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF");
 }
 
 FileStatus writePdfFile(const QString &target, const QByteArray &bytes)

@@ -143,13 +143,6 @@ void MainWindow::s_printDocument(QPrinter *printer)
     printReportPages(printer, {reportPage()});
 }
 
-FileStatus writeReportPdf(const QString &target, const QVector<QVector<Report::Item>> &sheets,
-                          const QString &title)
-{
-    return writeReportPdf(
-        target, sheets.size(), [&sheets](int page) { return sheets.at(page); }, title);
-}
-
 FileStatus writeReportPdf(const QString &target, int pages, const ReportSheetAt &sheetAt,
                           const QString &title, TextShaping shaping)
 {
@@ -196,4 +189,25 @@ FileStatus writeReportPdf(const QString &target, int pages, const ReportSheetAt 
     if (!Report::isCompletePdf(ends))
         return cutOff();
     return copyWholeFile(draft, target);
+}
+
+namespace {
+
+ReportSheetAt protocolSheetAt(const Report::Protocol &protocol)
+{
+    return [&protocol](int sheet) { return Report::protocolSheet(protocol, sheet); };
+}
+
+} // namespace
+
+bool printProtocol(QPrinter *printer, const Report::Protocol &protocol)
+{
+    return printReportSheets(printer, Report::protocolPageCount(protocol),
+                             protocolSheetAt(protocol), TextShaping::WhereNeeded);
+}
+
+FileStatus writeProtocolPdf(const QString &target, const Report::Protocol &protocol)
+{
+    return writeReportPdf(target, Report::protocolPageCount(protocol), protocolSheetAt(protocol),
+                          protocol.name, TextShaping::WhereNeeded);
 }

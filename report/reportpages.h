@@ -42,9 +42,12 @@ bool printReportSheets(QPrinter *printer, int pages, const ReportSheetAt &sheetA
 
 // All pages as one PDF at `target`, written whole or not at all; `title` is
 // the document's title.
-FileStatus writeReportPdf(const QString &target, const QVector<QVector<Report::Item>> &sheets,
-                          const QString &title);
 FileStatus writeReportPdf(const QString &target, int pages, const ReportSheetAt &sheetAt,
                           const QString &title, TextShaping shaping = TextShaping::Full);
+
+// A series' protocol, printed or as a PDF titled after the series: each page
+// made as it is painted, the text set as protocols set it.
+bool printProtocol(QPrinter *printer, const Report::Protocol &protocol);
+FileStatus writeProtocolPdf(const QString &target, const Report::Protocol &protocol);
 
 #endif

@@ -1,5 +1,6 @@
 #include "series/seriescelldelegate.h"
 
+#include "series/serieskeys.h"
 #include "series/seriesmodel.h"
 
 #include <QKeyEvent>
@@ -31,17 +32,14 @@ bool SeriesCellDelegate::eventFilter(QObject *object, QEvent *event)
     auto *editor = qobject_cast<QWidget *>(object);
     if (editor && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        const bool control = key->modifiers() & Qt::ControlModifier;
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            !(key->modifiers() & ~Qt::KeypadModifier)) {
+        bool forward = true;
+        if (isPlainEnter(key)) {
             emit commitData(editor);
             emit closeEditor(editor, QAbstractItemDelegate::NoHint);
             emit enterCommitted();
             return true;
         }
-        if (control && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
-            const bool forward =
-                key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+        if (isLeaveTableKey(key, &forward)) {
             emit commitData(editor);
             emit closeEditor(editor, QAbstractItemDelegate::NoHint);
             emit leaveWanted(forward);

@@ -666,11 +666,7 @@ void SeriesClass::s_protocolPdf()
     if (target.isEmpty())
         return;
     const Report::Protocol shown = protocol();
-    // Each page made as it is painted, as the command line does.
-    const FileStatus status = writeReportPdf(
-        target, Report::protocolPageCount(shown),
-        [&shown](int sheet) { return Report::protocolSheet(shown, sheet); }, shown.name,
-        TextShaping::WhereNeeded);
+    const FileStatus status = writeProtocolPdf(target, shown);
     if (!status.ok()) {
         showFileError(this, tr("Fehler beim Schreiben der Datei !"), target, status);
         return;
@@ -687,12 +683,8 @@ void SeriesClass::s_protocolPrint()
     printer.setDocName(shown.name);
     QPrintPreviewDialog preview(&printer, this);
     preview.setWindowTitle(tr("Protokoll Druckvorschau"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&shown](QPrinter *target) {
-        printReportSheets(
-            target, Report::protocolPageCount(shown),
-            [&shown](int sheet) { return Report::protocolSheet(shown, sheet); },
-            TextShaping::WhereNeeded);
-    });
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [&shown](QPrinter *target) { printProtocol(target, shown); });
     preview.exec();
 }
 

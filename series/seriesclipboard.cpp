@@ -1,5 +1,6 @@
 #include "series/seriesclipboard.h"
 
+#include "series/seriescsv.h"
 #include "series/seriesundo.h"
 
 #include <QCoreApplication>
@@ -45,52 +46,7 @@ void typeCell(SeriesDocument &document, int row, SeriesColumn column, const QStr
 
 QVector<QStringList> parseTabText(const QString &text)
 {
-    QVector<QStringList> lines;
-    QStringList line;
-    QString cell;
-    bool quoted = false;
-    bool cellStart = true;
-    for (int at = 0; at < text.size(); ++at) {
-        const QChar c = text.at(at);
-        if (quoted) {
-            if (c == QLatin1Char('"')) {
-                if (at + 1 < text.size() && text.at(at + 1) == QLatin1Char('"')) {
-                    cell += c;
-                    ++at;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                cell += c;
-            }
-            continue;
-        }
-        if (c == QLatin1Char('"') && cellStart) {
-            quoted = true;
-            cellStart = false;
-        } else if (c == QLatin1Char('\t')) {
-            line.append(cell);
-            cell.clear();
-            cellStart = true;
-        } else if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-            if (c == QLatin1Char('\r') && at + 1 < text.size() &&
-                text.at(at + 1) == QLatin1Char('\n'))
-                ++at;
-            line.append(cell);
-            lines.append(line);
-            line.clear();
-            cell.clear();
-            cellStart = true;
-        } else {
-            cell += c;
-            cellStart = false;
-        }
-    }
-    if (!cellStart || !line.isEmpty() || !cell.isEmpty()) {
-        line.append(cell);
-        lines.append(line);
-    }
-    return lines;
+    return splitSpreadsheetText(text, QLatin1Char('\t'));
 }
 
 QString tabText(const QVector<QStringList> &lines)

@@ -387,6 +387,20 @@ QString oneLineFileName(const QString &fileName)
     return shown;
 }
 
+QVector<QStringList> splitSpreadsheetText(const QString &text, QChar separator)
+{
+    QVector<QStringList> records;
+    Scanner scanner(text, separator, 0, 1);
+    CsvRecord record;
+    while (scanner.next(&record) != Scanner::End) {
+        QStringList fields;
+        for (const CsvField &field : qAsConst(record.fields))
+            fields.append(field.text);
+        records.append(fields);
+    }
+    return records;
+}
+
 SeriesFile readSeriesCsv(const QByteArray &bytes, const QString &fileName,
                          const LoggerSettings &templateRow)
 {

@@ -83,6 +83,13 @@ constexpr qint64 MaxSeriesFileSize = 16 * 1024 * 1024;
 QByteArray writeSeriesCsv(const QVector<LoggerSettings> &rows, const QStringList &status = {},
                           const SeriesExtraColumns &extra = {});
 
+// The records of `text` and their fields, split at `separator` as
+// readSeriesCsv splits a file: a field that begins with a quote runs to its
+// closing quote (or, where none follows, to the end), a doubled quote
+// standing for one; CRLF, LF and a lone CR end a record; the line break
+// after the last record makes none.
+QVector<QStringList> splitSpreadsheetText(const QString &text, QChar separator);
+
 // What a spreadsheet's bytes say: UTF-8 or UTF-16 after a byte-order mark,
 // else UTF-8 when the bytes are valid UTF-8, else Windows-1252. The mark is
 // dropped. Where the bytes cannot be text in the encoding they claim (or,

@@ -65,15 +65,10 @@ int newCorrections(const SeriesChange &change)
     if (change.kind != SeriesChange::Kind::Cells || change.rows.size() != 2)
         return 0;
     const SeriesCorrections &before = change.rows.at(0).corrections;
-    int count = 0;
-    for (const SeriesCorrection &correction : change.rows.at(1).corrections) {
-        const auto same = [&correction](const SeriesCorrection &old) {
-            return old.column == correction.column && old.reason == correction.reason;
-        };
-        if (std::none_of(before.begin(), before.end(), same))
-            ++count;
-    }
-    return count;
+    const SeriesCorrections &after = change.rows.at(1).corrections;
+    return int(std::count_if(after.begin(), after.end(), [&before](const SeriesCorrection &mark) {
+        return !before.contains(mark);
+    }));
 }
 
 quint32 seriesRowCheck(const LoggerSettings &row)

@@ -5,6 +5,21 @@
 #include <QMenu>
 #include <QToolButton>
 
+bool isPlainEnter(const QKeyEvent *key)
+{
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           !(key->modifiers() & ~Qt::KeypadModifier);
+}
+
+bool isLeaveTableKey(const QKeyEvent *key, bool *forward)
+{
+    if (!(key->modifiers() & Qt::ControlModifier) ||
+        (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab))
+        return false;
+    *forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+    return true;
+}
+
 SeriesKeys::SeriesKeys(QAbstractItemView *table, QToolButton *menuButton, QObject *parent)
     : QObject(parent), table(table), menuButton(menuButton)
 {
@@ -44,13 +59,12 @@ bool SeriesKeys::eventFilter(QObject *object, QEvent *event)
     }
     if (object == table && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        const bool control = key->modifiers() & Qt::ControlModifier;
-        if (control && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
-            leaveTable(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+        bool forward = true;
+        if (isLeaveTableKey(key, &forward)) {
+            leaveTable(forward);
             return true;
         }
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            !(key->modifiers() & ~Qt::KeypadModifier)) {
+        if (isPlainEnter(key)) {
             emit enterPressed();
             return true;
         }

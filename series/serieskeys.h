@@ -8,8 +8,14 @@
 #include <QObject>
 
 class QAbstractItemView;
+class QKeyEvent;
 class QToolButton;
 class QWidget;
+
+// Enter or Return alone (on the keypad too): a spreadsheet's "done, next row".
+bool isPlainEnter(const QKeyEvent *key);
+// Ctrl+Tab or Ctrl+Shift+Tab, which leave the table; `forward` for Ctrl+Tab.
+bool isLeaveTableKey(const QKeyEvent *key, bool *forward);
 
 class SeriesKeys : public QObject
 {

@@ -1,10 +1,6 @@
 #include "series/seriesmodel.h"
 
 #include "series/seriesdocument.h"
-QColor SeriesModel::correctedBackground()
-{
-    return QColor(250, 200, 60);
-}
 
 #include <QColor>
 
@@ -14,6 +10,11 @@ namespace {
 const QColor KeptColumnColour(Qt::gray);
 
 } // namespace
+
+QColor SeriesModel::correctedBackground()
+{
+    return QColor(250, 200, 60);
+}
 
 SeriesModel::SeriesModel(SeriesDocument *document, QObject *parent)
     : QAbstractTableModel(parent), document(document)

@@ -51,6 +51,11 @@ struct SeriesCorrection
     // ("nur Schritte von 1"), for a line that names both itself.
     QString rule;
 };
+// The same mark on the same cell; `rule` is part of `reason`.
+inline bool operator==(const SeriesCorrection &first, const SeriesCorrection &second)
+{
+    return first.column == second.column && first.reason == second.reason;
+}
 using SeriesCorrections = QVector<SeriesCorrection>;
 
 // Holds every cell to the form's rules, from left to right as the form

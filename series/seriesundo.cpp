@@ -2,18 +2,6 @@
 
 namespace {
 
-bool sameCorrections(const SeriesCorrections &first, const SeriesCorrections &second)
-{
-    if (first.size() != second.size())
-        return false;
-    for (int index = 0; index < first.size(); ++index) {
-        if (first.at(index).column != second.at(index).column ||
-            first.at(index).reason != second.at(index).reason)
-            return false;
-    }
-    return true;
-}
-
 QString changeName(const SeriesChange &change)
 {
     switch (change.kind) {
@@ -64,7 +52,7 @@ void SeriesUndoStack::record(const SeriesChange &change)
     // An edit the rules turned into what the cell held is no step.
     if (change.kind == SeriesChange::Kind::Cells && change.rows.size() == 2 &&
         change.rows.at(0).settings == change.rows.at(1).settings &&
-        sameCorrections(change.rows.at(0).corrections, change.rows.at(1).corrections))
+        change.rows.at(0).corrections == change.rows.at(1).corrections)
         return;
     if (open > 0) {
         current.changes.append(change);
