@@ -20,10 +20,86 @@ const QString presetsKey = QStringLiteral("Presets");
 // Another instance holds the lock only while it writes a few kilobytes.
 constexpr int LockWaitMs = 5000;
 
+// A line's text as the settings store unescapes it, or a little more: every
+// quote dropped, every escape decoded (hex and octal digits taken greedily,
+// as the store takes them), a backslash before a line break joining lines.
+QString unescapedLine(const QByteArray &line)
+{
+    QString text;
+    for (int at = 0; at < line.size(); ++at) {
+        const char c = line[at];
+        if (c == '"')
+            continue;
+        if (c != '\\' || at + 1 >= line.size()) {
+            text += QChar(uchar(c));
+            continue;
+        }
+        const char next = line[++at];
+        const bool hex = next == 'x' || next == 'X';
+        const auto digitOf = [hex](char d) {
+            if (d >= '0' && d <= (hex ? '9' : '7'))
+                return d - '0';
+            if (hex && d >= 'a' && d <= 'f')
+                return d - 'a' + 10;
+            if (hex && d >= 'A' && d <= 'F')
+                return d - 'A' + 10;
+            return -1;
+        };
+        if (hex || digitOf(next) >= 0) {
+            uint code = 0;
+            int from = hex ? at + 1 : at;
+            for (; from < line.size(); ++from) {
+                const int digit = digitOf(line[from]);
+                if (digit < 0)
+                    break;
+                code = qMin<uint>(code * (hex ? 16 : 8) + uint(digit), 0x10FFFF);
+            }
+            at = from - 1;
+            if (code <= 0xFFFF)
+                text += QChar(ushort(code));
+        } else if (next != '\r' && next != '\n') {
+            text += QChar(uchar(next));
+        }
+    }
+    return text;
+}
+
+// The store reads values in its binary forms ("@Variant(…)", "@DateTime(…)")
+// by deserialising whatever the bytes say, so a damaged or hand-edited file
+// could make it ask for any amount of memory and end the program at its
+// start. The program writes neither: lines that could hold one are left out.
+QByteArray withoutBinaryValues(const QByteArray &ini)
+{
+    QByteArray kept;
+    kept.reserve(ini.size());
+    int start = 0;
+    while (start < ini.size()) {
+        int end = ini.indexOf('\n', start);
+        // A backslash before the line break continues the line.
+        while (end > start && ini[end - 1 - (ini[end - 1] == '\r' ? 1 : 0)] == '\\') {
+            const int further = ini.indexOf('\n', end + 1);
+            if (further < 0) {
+                end = -1;
+                break;
+            }
+            end = further;
+        }
+        const int next = end < 0 ? ini.size() : end + 1;
+        const QByteArray line = ini.mid(start, next - start);
+        const QString text = unescapedLine(line);
+        if (!text.contains(QLatin1String("@Variant(")) &&
+            !text.contains(QLatin1String("@DateTime(")))
+            kept += line;
+        start = next;
+    }
+    return kept;
+}
+
 // The settings store reads only named files, so the text goes through a
 // private copy; the file at the settings path is never handed to it.
-QVariantMap readThroughCopy(const QByteArray &ini)
+QVariantMap readThroughCopy(const QByteArray &found)
 {
+    const QByteArray ini = withoutBinaryValues(found);
     QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/klimora-settings-XXXXXX.ini"));
     if (!copy.open() || copy.write(ini) != ini.size() || !copy.flush())
         return {};

@@ -566,6 +566,16 @@ void TestSettings::handEditedFile_data()
                 QByteArray::number(index).rightJustified(6, '0') + ".dat, ";
     huge += "/srv/x.dat\n";
     QTest::newRow("100000 recent files") << huge;
+    // The toolkit's binary value form, read as it stands, would ask for a
+    // list of 1.7 billion entries ("ings" as its length) and end the start.
+    const QByteArray list = "@Variant(\\0\\0\\0\\tings)";
+    QTest::newRow("binary list value") << plain + "SimV=" + list + "\n";
+    QTest::newRow("binary value quoted") << plain + "Fremd=\"" + list + "\"\n";
+    QTest::newRow("binary value in a list") << plain + "Fremd=a, " + list + "\n";
+    QTest::newRow("binary value behind an escape")
+        << plain + "Fremd=\\x40Variant(\\0\\0\\0\\tings)\n";
+    QTest::newRow("binary value over a continued line")
+        << plain + "Fremd=@Var\\\niant(\\0\\0\\0\\tings)\n";
 }
 
 // One edit by hand must not make every later close fail: the file is read
