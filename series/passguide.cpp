@@ -4,6 +4,7 @@
 #include "series/cardpass.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QStatusBar>
 
@@ -19,6 +20,9 @@ PassGuide::PassGuide(CardPass *pass, QLabel *guide, QLabel *note, QStatusBar *st
         large.setPixelSize(large.pixelSize() * 8 / 5);
     large.setBold(true);
     guide->setFont(large);
+    // Room for two lines from the start, so a long room name that wraps
+    // does not move the buttons under the installer's hand.
+    guide->setMinimumHeight(2 * QFontMetrics(large).lineSpacing());
     guide->setWordWrap(true);
     guide->setTextFormat(Qt::PlainText);
     guide->hide();
@@ -31,6 +35,11 @@ PassGuide::PassGuide(CardPass *pass, QLabel *guide, QLabel *note, QStatusBar *st
     connect(pass, &CardPass::cardRemoved, this, [this](const QString &folder) {
         if (folder == cardNoteFolder)
             clearStatus(cardNote);
+    });
+    // Written, the card holds the row: what it held before is no longer true.
+    connect(pass, &CardPass::rowWritten, this, [this] {
+        clearStatus(cardNote);
+        cardNoteFolder.clear();
     });
     connect(pass, &CardPass::cardGone, this, [this](const QString &cardFile) {
         cardNoteFolder.clear();

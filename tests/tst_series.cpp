@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -448,11 +449,13 @@ void TestSeries::passOverThreeCards()
     // The whole row stands out, not just the cell cursor.
     QVERIFY(table()->selectionModel()->isRowSelected(0, QModelIndex()));
 
+    QSignalSpy statusLines(series->statusBar(), &QStatusBar::messageChanged);
     cards.insert(card1);
     QTRY_COMPARE(contentOf(card1 + QStringLiteral("/ZEPHASET.DAT")), expected(0));
-    QCOMPARE(series->statusBar()->currentMessage(),
-             QStringLiteral("Karte in ") + card1 + QStringLiteral(": leer"));
     QTRY_VERIFY(cell(0, SeriesColumn::Status).startsWith(QStringLiteral("geschrieben ")));
+    QVERIFY(!statusLines.isEmpty());
+    QCOMPARE(statusLines.first().first().toString(),
+             QStringLiteral("Karte in ") + card1 + QStringLiteral(": leer"));
     const QString eject = QStringLiteral("\u201eKeller\u201c (Keller Nord) geschrieben und "
                                          "gepr\u00fcft \u2013 Karte auswerfen und mit "
                                          "\u201eKeller\u201c beschriften");
@@ -461,8 +464,8 @@ void TestSeries::passOverThreeCards()
     QTest::qWait(100);
     QCOMPARE(guide->text(), eject);
     QCOMPARE(table()->currentIndex().row(), 0);
-    QCOMPARE(series->statusBar()->currentMessage(),
-             QStringLiteral("Karte in ") + card1 + QStringLiteral(": leer"));
+    // Written, the card holds Keller: what it held before is no longer true.
+    QCOMPARE(series->statusBar()->currentMessage(), QString());
 
     // Taken out and put in again: this card belongs to Keller now.
     cards.remove(card1);
